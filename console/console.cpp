@@ -1,0 +1,105 @@
+// The console services: argument checks, the text helpers and the error report, over a platform.
+#include "console.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "random.h"
+
+namespace schul {
+
+void Console::clearScreen() { platform_.screen().clearScreen(); }
+
+void Console::moveCursor(int row, int col, CallSite site) {
+    if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) argumentError(site);
+    platform_.screen().moveCursor(row, col);
+}
+
+void Console::setColours(int foreground, int background, CallSite site) {
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+        argumentError(site);
+    platform_.screen().setColours(foreground, background);
+}
+
+void Console::printText(std::string_view cp437) { platform_.screen().printText(cp437); }
+void Console::printNumber(double value) { platform_.screen().printNumber(value); }
+void Console::endLine() { platform_.screen().endLine(); }
+
+std::string Console::pollKey() { return platform_.pollKey(); }
+std::string Console::waitForKey() { return platform_.waitForKey(); }
+
+void Console::beep() { platform_.beep(); }
+
+double Console::secondsSinceMidnight() { return schul::secondsSinceMidnight(platform_.timeOfDay()); }
+
+double Console::randomNumber(double x) { return schul::randomNumber(randomState_, x); }
+
+std::string Console::repeatChar(int count, int code, CallSite site) {
+    if (count < 0 || count > 32767 || code < 0 || code > 255) argumentError(site);
+    return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
+}
+
+std::string Console::charFromCode(int code, CallSite site) {
+    if (code < 0 || code > 255) argumentError(site);
+    return std::string(1, static_cast<char>(code));
+}
+
+int Console::codeOfFirst(std::string_view text, CallSite site) {
+    if (text.empty()) argumentError(site);
+    return static_cast<unsigned char>(text.front());
+}
+
+// The decimal value of the number at the start of the text, after any blanks: an optional sign,
+// digits and an optional fraction. Anything that does not start like a number is 0.
+double Console::valueOfText(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    double sign = 1;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) sign = text[i++] == '-' ? -1 : 1;
+    double value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = value * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+            value += (text[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return sign * value;
+}
+
+void Console::replaceProgram(std::string_view file, CallSite site) {
+    platform_.finishTones();
+    const LaunchError error = platform_.replaceProgram(file);
+    fatalError(error != 0 ? error : 51, static_cast<int>(site.line()));
+}
+
+void Console::runCommand(std::string_view command, CallSite site) {
+    platform_.finishTones();
+    if (const LaunchError error = platform_.runCommand(command); error != 0)
+        fatalError(error, static_cast<int>(site.line()));
+}
+
+void Console::endProgram() {
+    platform_.finishTones();
+    platform_.exitProgram(0);
+    std::abort();  // a platform's exitProgram does not return
+}
+
+void Console::fatalError(int errorNumber, int place) {
+    platform_.finishTones();
+    ScreenModel& screen = platform_.screen();
+    screen.setColours(7, 0);
+    screen.endLine();
+    screen.printText("Error");
+    screen.printNumber(errorNumber);
+    if (errorNumber < 256) {
+        screen.printText(" at pgm-ctr:");
+        screen.printNumber(place);
+    }
+    platform_.exitProgram(1);
+    std::abort();
+}
+
+}  // namespace schul

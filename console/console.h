@@ -1,0 +1,64 @@
+// The services the programs are written against: text screen, keyboard, beep, clock, random
+// numbers, texts, and launching. Arguments are checked here; a bad one is fatal error 5.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "cp437.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace schul {
+
+// Where a service was called from; its line is the place number of the error report.
+using CallSite = std::source_location;
+
+// Key strings of keys without a character: NUL and the scan code.
+inline const std::string kKeyF10{"\0\x44", 2};
+
+class Console {
+public:
+    explicit Console(Platform& platform) : platform_(platform) {}
+
+    // Text screen.
+    void clearScreen();
+    void moveCursor(int row, int col, CallSite site = CallSite::current());
+    void setColours(int foreground, int background, CallSite site = CallSite::current());
+    void printText(std::string_view cp437);
+    void printNumber(double value);
+    void endLine();
+
+    // Keyboard. Programs that wait for a key call waitForKey: it blocks instead of polling.
+    std::string pollKey();
+    std::string waitForKey();
+
+    void beep();
+
+    // Clock ticks since midnight times the tick length (65536 / 1193180 s).
+    double secondsSinceMidnight();
+    // x < 0 restarts the sequence from x, x > 0 gives the next number, x = 0 repeats the last.
+    double randomNumber(double x);
+
+    // Texts.
+    std::string repeatChar(int count, int code, CallSite site = CallSite::current());
+    std::string charFromCode(int code, CallSite site = CallSite::current());
+    int codeOfFirst(std::string_view text, CallSite site = CallSite::current());
+    double valueOfText(std::string_view text);
+
+    // Launching.
+    [[noreturn]] void replaceProgram(std::string_view file, CallSite site = CallSite::current());
+    void runCommand(std::string_view command, CallSite site = CallSite::current());
+    [[noreturn]] void endProgram();
+    [[noreturn]] void fatalError(int errorNumber, int place);
+
+private:
+    [[noreturn]] void argumentError(CallSite site) { fatalError(5, static_cast<int>(site.line())); }
+
+    Platform& platform_;
+    std::uint32_t randomState_ = 0;
+};
+
+}  // namespace schul
