@@ -1,0 +1,59 @@
+// The renderer: mirrors the screen model to a VT terminal by difference, writing the bytes into a
+// sink. Pure: it knows what the terminal shows and changes only what differs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen.h"
+
+namespace schul {
+
+enum class ColourDepth { ansi16, palette256, direct };
+
+// What the terminal can do, decided once at start.
+struct TerminalTraits {
+    ColourDepth depth = ColourDepth::ansi16;
+    bool utf8 = true;  // the locale's character set is UTF-8; else plain stand-ins are written
+};
+
+// Picks the colour depth from the environment and the terminfo entry: 24-bit for COLORTERM
+// "truecolor"/"24bit", a TERM ending in "-direct" or "-truecolor", or terminfo's RGB flag; 256
+// colours where terminfo says 256 or more; else the 16 ANSI colours.
+ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm,
+                              bool terminfoRgb, int terminfoColours);
+
+// What the terminal currently shows, as far as the renderer knows. Trivially copyable: it lives
+// in the console segment, so that the next program of the session knows it too.
+struct ShownScreen {
+    Cell cells[kScreenRows][kScreenCols];
+    bool valid = false;          // false: nothing is known, the next render paints everything
+    std::uint8_t cursorRow = 0;  // 0: the terminal's cursor position is unknown
+    std::uint8_t cursorCol = 0;
+    bool cursorVisible = true;
+    bool sgrKnown = false;       // the terminal's current SGR state is `sgr`
+    Attribute sgr = kLightGreyOnBlack;
+    std::uint16_t rows = 0;      // terminal size the picture was painted for
+    std::uint16_t cols = 0;
+};
+
+// The terminal's size and whether the program's cursor should be visible.
+struct RenderRequest {
+    int terminalRows = 25;
+    int terminalCols = 80;
+    bool cursorVisible = false;
+};
+
+// Appends to `out` the bytes that bring the terminal from `shown` to `model` and updates `shown`.
+// A terminal of at least 80 x 24 shows rows 1..min(25, rows), columns 1..80, and nothing outside;
+// a smaller one shows a short German notice with the size needed and the size it has. Afterwards
+// the terminal's cursor stands at the model's cursor position (hidden or shown as requested).
+void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& traits,
+            const RenderRequest& request, std::string& out);
+
+// Bytes that hand the terminal over: colours reset and the cursor shown at its position. Used on
+// every way out and before a child or a replacement takes the terminal.
+void renderHandOver(ShownScreen& shown, std::string& out);
+
+}  // namespace schul
