@@ -1,0 +1,204 @@
+// The console segment: taking over a valid one, refusing anything else, and the key ring.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "segment.h"
+
+namespace schul {
+namespace {
+
+constexpr std::uint64_t kTerminal = 0x8803;  // any device number; the tests never need a tty
+
+std::string number(int fd) { return std::to_string(fd); }
+
+// An open descriptor to hand to `open`, closed at the end of the test.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int f) : fd(f) {}
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// A fresh segment as the previous program of the session left it: `open` takes over `handed`,
+// a duplicate of the descriptor, as an exec'd program inherits it.
+struct Handed {
+    ConsoleSegment first = ConsoleSegment::open(nullptr, kTerminal);
+    Descriptor handed{dup(first.descriptor())};
+};
+
+bool isFresh(ConsoleSegment& s) {
+    const SegmentData& d = s.data();
+    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.valid && d.keys.count == 0 &&
+           d.input.length == 0 && d.magic == kSegmentMagic && d.terminalId == kTerminal;
+}
+
+TEST(ConsoleSegment, FreshSegmentIsBlankAndSurvivesExec) {
+    ConsoleSegment s = ConsoleSegment::open(nullptr, kTerminal);
+    EXPECT_TRUE(isFresh(s));
+    EXPECT_EQ(s.data().screen.colours, kLightGreyOnBlack);
+    EXPECT_GT(s.descriptor(), STDERR_FILENO);
+    EXPECT_EQ(fcntl(s.descriptor(), F_GETFD) & FD_CLOEXEC, 0);
+    struct stat status;
+    ASSERT_EQ(fstat(s.descriptor(), &status), 0);
+    EXPECT_EQ(static_cast<std::size_t>(status.st_size), segmentFileSize());
+}
+
+TEST(ConsoleSegment, FreshSegmentStaysOffStandardErrorWhenThatIsClosed) {
+    const int savedError = dup(STDERR_FILENO);
+    close(STDERR_FILENO);
+    int fd;
+    {
+        ConsoleSegment s = ConsoleSegment::open(nullptr, kTerminal);
+        fd = s.descriptor();
+    }
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    EXPECT_GT(fd, STDERR_FILENO);
+}
+
+// A program that inherits the descriptor, in another process, sees and changes the same block.
+TEST(ConsoleSegment, AnotherProcessTakesOverTheSameBlock) {
+    Handed h;
+    h.first.data().screen.at(3, 4) = Cell{'x', 0x1E};
+    ASSERT_TRUE(h.first.data().keys.push("a"));
+    const pid_t child = fork();
+    if (child == 0) {
+        ConsoleSegment s = ConsoleSegment::open(number(h.handed.fd).c_str(), kTerminal);
+        const bool sees = s.inherited() && s.data().screen.at(3, 4) == Cell{'x', 0x1E} &&
+                          s.data().keys.pop() == "a";
+        s.data().screen.at(25, 80).ch = 'z';
+        s.data().keys.push(std::string("\0\x44", 2));
+        _exit(sees ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not see the screen and keys";
+    EXPECT_EQ(h.first.data().screen.at(25, 80).ch, 'z');
+    EXPECT_EQ(h.first.data().keys.pop(), std::string("\0\x44", 2));
+}
+
+TEST(ConsoleSegment, VariableThatNamesNoDescriptorGivesAFreshSegment) {
+    const int closed = dup(STDOUT_FILENO);
+    close(closed);
+    for (const std::string& variable :
+         {std::string(), std::string("abc"), std::string("12x"), std::string("-5"),
+          std::string(" 7"), std::string("99999999999"), number(closed)}) {
+        ConsoleSegment s = ConsoleSegment::open(variable.c_str(), kTerminal);
+        EXPECT_TRUE(isFresh(s)) << "SCHULPROG_CONSOLE=" << variable;
+    }
+}
+
+// Files that are not a segment: descriptors of standard streams, a short file, a file of the
+// right size without the header. They are left open and unchanged.
+TEST(ConsoleSegment, ForeignFileIsIgnoredAndLeftUnchanged) {
+    char dir[] = "/tmp/segment_test.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/foreign";
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT, 0600));
+    ASSERT_GE(file.fd, 0);
+    const std::vector<char> pattern(segmentFileSize(), '\x5A');
+    for (const std::size_t size : {std::size_t{5}, segmentFileSize(), segmentFileSize() + 1}) {
+        ASSERT_EQ(ftruncate(file.fd, 0), 0);
+        ASSERT_EQ(pwrite(file.fd, pattern.data(), std::min(size, pattern.size()), 0),
+                  static_cast<ssize_t>(std::min(size, pattern.size())));
+        ASSERT_EQ(ftruncate(file.fd, static_cast<off_t>(size)), 0);
+        {
+            ConsoleSegment s = ConsoleSegment::open(number(file.fd).c_str(), kTerminal);
+            EXPECT_TRUE(isFresh(s)) << "file of " << size << " bytes";
+        }
+        EXPECT_NE(fcntl(file.fd, F_GETFD), -1) << "the foreign descriptor was closed";
+        std::vector<char> after(pattern.size(), 0);
+        ASSERT_EQ(pread(file.fd, after.data(), after.size(), 0),
+                  static_cast<ssize_t>(std::min(size, pattern.size())));
+        EXPECT_TRUE(std::equal(after.begin(), after.begin() + std::min(size, pattern.size()),
+                               pattern.begin()))
+            << "the foreign file was written";
+    }
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        ConsoleSegment s = ConsoleSegment::open(number(standard).c_str(), kTerminal);
+        EXPECT_TRUE(isFresh(s)) << "descriptor " << standard;
+    }
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
+// A segment whose header or contents do not fit this program or this terminal is replaced.
+TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
+    const struct {
+        const char* what;
+        std::function<void(SegmentData&)> spoil;
+        std::uint64_t terminal;
+        bool takenOver;
+    } cases[] = {
+        {"valid", [](SegmentData&) {}, kTerminal, true},
+        {"another terminal", [](SegmentData&) {}, kTerminal + 1, false},
+        {"wrong magic", [](SegmentData& d) { d.magic ^= 1; }, kTerminal, false},
+        {"wrong version", [](SegmentData& d) { d.version += 1; }, kTerminal, false},
+        {"wrong layout size", [](SegmentData& d) { d.size -= 8; }, kTerminal, false},
+        {"cursor row 0", [](SegmentData& d) { d.screen.row = 0; }, kTerminal, false},
+        {"cursor column 81", [](SegmentData& d) { d.screen.col = 81; }, kTerminal, false},
+        {"key ring head outside", [](SegmentData& d) { d.keys.head = KeyBuffer::kCapacity; },
+         kTerminal, false},
+        {"key count too large", [](SegmentData& d) { d.keys.count = KeyBuffer::kCapacity + 1; },
+         kTerminal, false},
+        {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal,
+         false},
+    };
+    for (const auto& c : cases) {
+        Handed h;
+        h.first.data().screen.at(1, 1).ch = 'Q';
+        c.spoil(h.first.data());
+        ConsoleSegment s = ConsoleSegment::open(number(h.handed.fd).c_str(), c.terminal);
+        EXPECT_EQ(s.inherited(), c.takenOver) << c.what;
+        EXPECT_EQ(s.data().screen.at(1, 1).ch, c.takenOver ? 'Q' : ' ') << c.what;
+        EXPECT_EQ(s.data().terminalId, c.terminal) << c.what;
+        EXPECT_EQ(s.descriptor() == h.handed.fd, c.takenOver) << c.what;
+        if (s.inherited()) h.handed.fd = -1;  // now owned by the segment
+    }
+}
+
+TEST(KeyBuffer, KeysComeOutInOrderAcrossTheEndOfTheRing) {
+    auto keys = std::make_unique<KeyBuffer>();
+    const std::string f10("\0\x44", 2);
+    // Start near the end of the ring so that the keys wrap around.
+    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity - 2; ++i) ASSERT_TRUE(keys->push("x"));
+    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity - 2; ++i) ASSERT_EQ(keys->pop(), "x");
+    const std::vector<std::string> typed = {"a", f10, std::string(1, '\0'), "\x81", "b"};
+    for (const auto& key : typed) ASSERT_TRUE(keys->push(key));
+    for (const auto& key : typed) EXPECT_EQ(keys->pop(), key);
+    EXPECT_EQ(keys->pop(), std::nullopt);
+}
+
+TEST(KeyBuffer, FullBufferDropsTheNewestKey) {
+    auto keys = std::make_unique<KeyBuffer>();
+    EXPECT_GE(KeyBuffer::kCapacity, 256u);
+    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity; ++i)
+        ASSERT_TRUE(keys->push(std::string(1, static_cast<char>('0' + i % 10))));
+    EXPECT_EQ(keys->room(), 0u);
+    EXPECT_FALSE(keys->push("n"));
+    EXPECT_EQ(keys->count, KeyBuffer::kCapacity);
+    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity; ++i)
+        ASSERT_EQ(keys->pop(), std::string(1, static_cast<char>('0' + i % 10)));
+    EXPECT_EQ(keys->pop(), std::nullopt) << "the dropped key came out";
+}
+
+TEST(KeyBuffer, RefusesWhatIsNotAKeyString) {
+    KeyBuffer keys;
+    EXPECT_FALSE(keys.push(""));
+    EXPECT_FALSE(keys.push("abc"));
+    EXPECT_EQ(keys.count, 0u);
+}
+
+}  // namespace
+}  // namespace schul
