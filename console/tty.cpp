@@ -1,0 +1,222 @@
+// Raw mode, the terminal restore and the signal handlers.
+#include "tty.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <iterator>
+#include <system_error>
+
+namespace schul {
+
+termios rawModes(const termios& saved) {
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+namespace {
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// Everything a signal handler needs, and the only process-wide state of the console: a handler
+// has no other way to reach the saved modes and the self-pipe.
+struct HandlerRecord {
+    int fd = -1;
+    termios saved{};
+    int pipeRead = -1;
+    int pipeWrite = -1;
+    std::atomic<int> owner{static_cast<int>(TerminalOwner::nobody)};
+    std::atomic<bool> raw{false};
+    std::atomic<bool> inUse{false};
+};
+constinit HandlerRecord record;
+
+// Cancels any escape sequence the renderer was writing, resets colours, shows the cursor.
+constexpr char kRestoreBytes[] = "\x18\x1b[0m\x1b[?25h";
+
+
+// Async-signal-safe. Skipped while the program is in the background: then the terminal and its
+// modes belong to the foreground job.
+void restoreNow() {
+    const pid_t foreground = tcgetpgrp(record.fd);
+    if (foreground != -1 && foreground != getpgrp()) return;
+    const char* bytes = kRestoreBytes;
+    std::size_t left = sizeof kRestoreBytes - 1;
+    while (left > 0) {
+        const ssize_t written = write(record.fd, bytes, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        bytes += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    tcsetattr(record.fd, TCSANOW, &record.saved);
+    record.raw = false;
+}
+
+TerminalOwner currentOwner() { return static_cast<TerminalOwner>(record.owner.load()); }
+
+// Takes the signal's default action now (ends or stops the process); returns if that action is
+// to continue.
+void raiseWithDefaultAction(int sig) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    raise(sig);  // pending: the signal is blocked while its handler runs
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+void onEndingSignal(int sig) {
+    const int savedErrno = errno;
+    const TerminalOwner owner = currentOwner();
+    if (owner == TerminalOwner::child && (sig == SIGINT || sig == SIGQUIT)) {
+        errno = savedErrno;
+        return;
+    }
+    if (owner == TerminalOwner::program) restoreNow();
+    raiseWithDefaultAction(sig);
+    errno = savedErrno;
+}
+
+void onStopSignal(int sig);
+
+void installStopHandler() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+void onStopSignal(int sig) {
+    const int savedErrno = errno;
+    if (currentOwner() == TerminalOwner::program) restoreNow();
+    raiseWithDefaultAction(sig);  // stopped here until SIGCONT
+    installStopHandler();
+    errno = savedErrno;
+}
+
+void onNotifyingSignal(int sig) {
+    const int savedErrno = errno;
+    const char event = sig == SIGWINCH ? 'W' : 'C';
+    [[maybe_unused]] const ssize_t ignored = write(record.pipeWrite, &event, 1);
+    errno = savedErrno;
+}
+
+struct Handler {
+    int signal;
+    void (*handler)(int);
+};
+constexpr Handler kHandlers[] = {
+    {SIGINT, onEndingSignal},      {SIGTERM, onEndingSignal},  {SIGHUP, onEndingSignal},
+    {SIGQUIT, onEndingSignal},     {SIGABRT, onEndingSignal},  {SIGTSTP, onStopSignal},
+    {SIGWINCH, onNotifyingSignal}, {SIGCONT, onNotifyingSignal},
+};
+
+[[noreturn]] void fail(int error, const char* what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+void makePipe() {
+    int ends[2];
+    if (pipe(ends) != 0) fail(errno, "signal pipe");
+    for (const int end : ends) {
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+    record.pipeRead = ends[0];
+    record.pipeWrite = ends[1];
+}
+
+}  // namespace
+
+TerminalGuard::TerminalGuard(int fd) {
+    if (record.inUse.exchange(true)) fail(EBUSY, "terminal guard");
+    termios saved;
+    if (tcgetattr(fd, &saved) != 0) {
+        const int error = errno;
+        record.inUse = false;
+        fail(error, "terminal modes");
+    }
+    record.fd = fd;
+    record.saved = saved;
+    record.owner = static_cast<int>(TerminalOwner::nobody);
+    record.raw = false;
+    makePipe();
+
+    static_assert(std::size(kHandlers) == std::size(decltype(previous_){}));
+    for (std::size_t i = 0; i < std::size(kHandlers); ++i) {
+        struct sigaction action {};
+        action.sa_handler = kHandlers[i].handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        previous_[i].signal = kHandlers[i].signal;
+        sigaction(kHandlers[i].signal, &action, &previous_[i].action);
+    }
+}
+
+TerminalGuard::~TerminalGuard() {
+    if (owner() == TerminalOwner::program) restore();
+    record.owner = static_cast<int>(TerminalOwner::nobody);
+    for (const auto& p : previous_) sigaction(p.signal, &p.action, nullptr);
+    close(record.pipeRead);
+    close(record.pipeWrite);
+    record.pipeRead = record.pipeWrite = record.fd = -1;
+    record.inUse = false;
+}
+
+// The owner is set first: a signal from here on restores what is about to be set.
+void TerminalGuard::enterRaw() {
+    record.owner = static_cast<int>(TerminalOwner::program);
+    const termios raw = rawModes(record.saved);
+    tcsetattr(record.fd, TCSANOW, &raw);
+    record.raw = true;
+}
+
+void TerminalGuard::restore() {
+    if (record.raw) restoreNow();
+}
+
+// The owner changes only after the restore: a signal in between still finds the program holding
+// the terminal and restores it (again, harmlessly).
+void TerminalGuard::handOver(TerminalOwner next) {
+    restore();
+    record.owner = static_cast<int>(next);
+}
+
+bool TerminalGuard::isRaw() const { return record.raw; }
+TerminalOwner TerminalGuard::owner() const { return currentOwner(); }
+const termios& TerminalGuard::savedModes() const { return record.saved; }
+int TerminalGuard::signalDescriptor() const { return record.pipeRead; }
+
+SignalEvents TerminalGuard::takeSignals() {
+    SignalEvents events;
+    char buffer[64];
+    for (;;) {
+        const ssize_t got = read(record.pipeRead, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] == 'W') events.resized = true;
+            if (buffer[i] == 'C') events.continued = true;
+        }
+    }
+    return events;
+}
+
+}  // namespace schul

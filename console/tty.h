@@ -1,0 +1,69 @@
+// The terminal's modes and signals: raw mode, the one restore that every way out runs, and the
+// signals that end, stop, resume or resize the program.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+namespace schul {
+
+// Raw mode made from the modes the program found: no line editing, no echo, no flow control, no
+// CR-to-NL mapping, no output processing, reads that return at once; Ctrl-C, Ctrl-\ and Ctrl-Z
+// still raise their signals.
+termios rawModes(const termios& saved);
+
+// Who holds the terminal; it decides what a signal does.
+enum class TerminalOwner {
+    program,  // this program: a signal that ends or stops it restores the terminal first
+    child,    // a child it waits for: Ctrl-C and Ctrl-\ are the child's, the program stays
+    nobody,   // handed back (ending, or about to be replaced): signals take their default action
+};
+
+// Signals that the main flow has to act on, learnt through the self-pipe.
+struct SignalEvents {
+    bool resized = false;    // SIGWINCH: read the size again, paint everything
+    bool continued = false;  // SIGCONT: raw mode again, paint everything
+};
+
+// Owns the terminal's modes and the program's signal handlers. One per process (the handlers
+// reach its saved modes and self-pipe through the one process-wide record they may use).
+//
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT restore the terminal, then take their default
+// action, so the exit status says which signal ended the program. SIGTSTP restores and stops;
+// SIGCONT and SIGWINCH only write to the self-pipe. Handlers do nothing but write, tcsetattr and
+// re-raise. A program in the background leaves the terminal to the job in the foreground.
+class TerminalGuard {
+public:
+    // Saves the modes of the terminal on `fd` and installs the handlers. Throws
+    // std::system_error when `fd` is no terminal or a guard already exists.
+    explicit TerminalGuard(int fd);
+    // Restores the terminal if the program holds it and puts the previous handlers back.
+    ~TerminalGuard();
+    TerminalGuard(const TerminalGuard&) = delete;
+    TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+    // The program takes the terminal: raw mode.
+    void enterRaw();
+    // The saved modes, colours reset, cursor shown. Idempotent: after the first call (or while
+    // raw mode is not set) it writes nothing.
+    void restore();
+    // Restores, then gives the terminal to `next` (a child, or nobody before exec or the end).
+    void handOver(TerminalOwner next);
+
+    bool isRaw() const;
+    TerminalOwner owner() const;
+    const termios& savedModes() const;
+
+    // Readable when signal events wait; `takeSignals` collects them without waiting.
+    int signalDescriptor() const;
+    SignalEvents takeSignals();
+
+private:
+    struct PreviousHandler {
+        int signal = 0;
+        struct sigaction action {};
+    };
+    PreviousHandler previous_[8];  // the handlers in force before, put back by the destructor
+};
+
+}  // namespace schul
