@@ -146,7 +146,10 @@ int inheritableDescriptor(int fd) {
 
 ConsoleSegment ConsoleSegment::open(const char* variable, std::uint64_t terminalId) {
     if (const auto fd = namedDescriptor(variable)) {
-        if (SegmentData* data = takeOver(*fd, terminalId)) return ConsoleSegment(*fd, data, true);
+        if (SegmentData* data = takeOver(*fd, terminalId)) {
+            ++data->programStarts;
+            return ConsoleSegment(*fd, data, true);
+        }
     }
     int fd = createSharedMemory();
     if (fd < 0) fd = createUnlinkedFile();
@@ -171,6 +174,7 @@ ConsoleSegment ConsoleSegment::open(const char* variable, std::uint64_t terminal
     data->version = kSegmentVersion;
     data->size = sizeof(SegmentData);
     data->terminalId = terminalId;
+    data->programStarts = 1;
     return ConsoleSegment(fd, data, false);
 }
 

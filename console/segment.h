@@ -59,6 +59,9 @@ struct SegmentData {
     std::uint32_t version;
     std::uint32_t size;        // sizeof(SegmentData) of the program that made it
     std::uint64_t terminalId;  // the controlling terminal's device number
+    // Programs that have taken the segment so far: a parent tells by it whether its child was a
+    // program of the suite (which keeps `shown` true) or a foreign one.
+    std::uint32_t programStarts;
     ScreenModel screen;
     ShownScreen shown;
     KeyBuffer keys;
@@ -74,7 +77,8 @@ public:
     // Takes over the segment whose descriptor `variable` names (SCHULPROG_CONSOLE's value) when
     // it is one: an open descriptor of the right size whose header matches this build and
     // `terminalId`. Otherwise creates a fresh one (blank screen in 7 on 0, cursor at 1,1,
-    // nothing shown known, no keys). The descriptor is left open across exec. Throws
+    // nothing shown known, no keys). Either way `programStarts` counts this program. The
+    // descriptor is left open across exec. Throws
     // std::system_error when no fresh segment can be made.
     static ConsoleSegment open(const char* variable, std::uint64_t terminalId);
 

@@ -33,7 +33,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 // Everything a signal handler needs, and the only process-wide state of the console: a handler
 // has no other way to reach the saved modes and the self-pipe.
 struct HandlerRecord {
-    int fd = -1;
+    int fd = -1;        // modes
+    int outputFd = -1;  // restore bytes
     termios saved{};
     int pipeRead = -1;
     int pipeWrite = -1;
@@ -55,7 +56,7 @@ void restoreNow() {
     const char* bytes = kRestoreBytes;
     std::size_t left = sizeof kRestoreBytes - 1;
     while (left > 0) {
-        const ssize_t written = write(record.fd, bytes, left);
+        const ssize_t written = write(record.outputFd, bytes, left);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) break;
         bytes += written;
@@ -145,15 +146,16 @@ void makePipe() {
 
 }  // namespace
 
-TerminalGuard::TerminalGuard(int fd) {
+TerminalGuard::TerminalGuard(int modesFd, int outputFd) {
     if (record.inUse.exchange(true)) fail(EBUSY, "terminal guard");
     termios saved;
-    if (tcgetattr(fd, &saved) != 0) {
+    if (tcgetattr(modesFd, &saved) != 0) {
         const int error = errno;
         record.inUse = false;
         fail(error, "terminal modes");
     }
-    record.fd = fd;
+    record.fd = modesFd;
+    record.outputFd = outputFd;
     record.saved = saved;
     record.owner = static_cast<int>(TerminalOwner::nobody);
     record.raw = false;
@@ -176,7 +178,7 @@ TerminalGuard::~TerminalGuard() {
     for (const auto& p : previous_) sigaction(p.signal, &p.action, nullptr);
     close(record.pipeRead);
     close(record.pipeWrite);
-    record.pipeRead = record.pipeWrite = record.fd = -1;
+    record.pipeRead = record.pipeWrite = record.fd = record.outputFd = -1;
     record.inUse = false;
 }
 

@@ -34,9 +34,10 @@ struct SignalEvents {
 // re-raise. A program in the background leaves the terminal to the job in the foreground.
 class TerminalGuard {
 public:
-    // Saves the modes of the terminal on `fd` and installs the handlers. Throws
-    // std::system_error when `fd` is no terminal or a guard already exists.
-    explicit TerminalGuard(int fd);
+    // Saves the modes of the terminal on `modesFd` (the keyboard's side) and installs the
+    // handlers; the restore bytes go to `outputFd`. Throws std::system_error when `modesFd` is
+    // no terminal or a guard already exists.
+    TerminalGuard(int modesFd, int outputFd);
     // Restores the terminal if the program holds it and puts the previous handlers back.
     ~TerminalGuard();
     TerminalGuard(const TerminalGuard&) = delete;

@@ -39,7 +39,8 @@ struct Handed {
 bool isFresh(ConsoleSegment& s) {
     const SegmentData& d = s.data();
     return !s.inherited() && d.screen == ScreenModel{} && !d.shown.valid && d.keys.count == 0 &&
-           d.input.length == 0 && d.magic == kSegmentMagic && d.terminalId == kTerminal;
+           d.input.length == 0 && d.magic == kSegmentMagic && d.terminalId == kTerminal &&
+           d.programStarts == 1;
 }
 
 TEST(ConsoleSegment, FreshSegmentIsBlankAndSurvivesExec) {
@@ -75,7 +76,7 @@ TEST(ConsoleSegment, AnotherProcessTakesOverTheSameBlock) {
     if (child == 0) {
         ConsoleSegment s = ConsoleSegment::open(number(h.handed.fd).c_str(), kTerminal);
         const bool sees = s.inherited() && s.data().screen.at(3, 4) == Cell{'x', 0x1E} &&
-                          s.data().keys.pop() == "a";
+                          s.data().keys.pop() == "a" && s.data().programStarts == 2;
         s.data().screen.at(25, 80).ch = 'z';
         s.data().keys.push(std::string("\0\x44", 2));
         _exit(sees ? 0 : 1);
@@ -85,6 +86,7 @@ TEST(ConsoleSegment, AnotherProcessTakesOverTheSameBlock) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not see the screen and keys";
     EXPECT_EQ(h.first.data().screen.at(25, 80).ch, 'z');
+    EXPECT_EQ(h.first.data().programStarts, 2u);
     EXPECT_EQ(h.first.data().keys.pop(), std::string("\0\x44", 2));
 }
 

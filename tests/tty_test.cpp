@@ -65,8 +65,8 @@ TEST(RawModes, KeepsSignalKeysAndTurnsOffLineDisciplineAndMapping) {
 TEST(TerminalGuard, RawThenOneRestoreToTheSavedModes) {
     Pty pty;
     const termios cooked = pty.modes();
-    TerminalGuard guard(pty.slave);
-    EXPECT_THROW(TerminalGuard second(pty.slave), std::system_error);
+    TerminalGuard guard(pty.slave, pty.slave);
+    EXPECT_THROW(TerminalGuard second(pty.slave, pty.slave), std::system_error);
     guard.enterRaw();
     EXPECT_FALSE(pty.modes().c_lflag & ICANON);
     EXPECT_TRUE(guard.isRaw());
@@ -83,7 +83,7 @@ TEST(TerminalGuard, RawThenOneRestoreToTheSavedModes) {
 
 TEST(TerminalGuard, ResizeAndContinueReachTheMainFlowThroughThePipe) {
     Pty pty;
-    TerminalGuard guard(pty.slave);
+    TerminalGuard guard(pty.slave, pty.slave);
     pollfd wait{guard.signalDescriptor(), POLLIN, 0};
     EXPECT_EQ(poll(&wait, 1, 0), 0);
     raise(SIGWINCH);
@@ -138,7 +138,7 @@ TEST(TerminalGuard, EndingSignalRestoresThenEndsByThatSignal) {
         Pty pty;
         const termios cooked = pty.modes();
         const int status = inChild([&] {
-            TerminalGuard guard(pty.slave);
+            TerminalGuard guard(pty.slave, pty.slave);
             guard.enterRaw();
             if (c.owner != TerminalOwner::program) guard.handOver(c.owner);
             pty.output();  // what hand-over wrote is not the signal's doing
@@ -163,7 +163,7 @@ TEST(TerminalGuard, StopRestoresAndContinueAsksForRawModeAgain) {
     pid_t child = 0;
     int status = inChild(
         [&] {
-            TerminalGuard guard(pty.slave);
+            TerminalGuard guard(pty.slave, pty.slave);
             guard.enterRaw();
             raise(SIGTSTP);
             // Continued: the terminal is as it was found until the main flow takes it again.
