@@ -130,18 +130,19 @@ TEST(ToneChoice, OpeningTheDeviceWritesNothingToTheTerminal) {
 
 // ---- The queue ----
 
-// A backend that counts its tones, made by an opener that waits until the test lets it finish:
+// A backend that counts its tones and drains, made by an opener that waits until the test lets it finish:
 // until then the player can take no tone.
 struct GatedBackend {
     std::promise<void> release;
     std::shared_future<void> opened = release.get_future().share();
     std::atomic<int> played = 0;
+    std::atomic<int> drained = 0;  // tones played when the player last drained the backend
     bool released = false;
 
     BackendOpener opener() {
         return [this]() -> std::unique_ptr<ToneBackend> {
             opened.wait();
-            return std::make_unique<Counting>(played);
+            return std::make_unique<Counting>(played, drained);
         };
     }
     void open() {
@@ -150,9 +151,12 @@ struct GatedBackend {
     }
 
     struct Counting : ToneBackend {
-        explicit Counting(std::atomic<int>& played) : played(played) {}
+        Counting(std::atomic<int>& played, std::atomic<int>& drained)
+            : played(played), drained(drained) {}
         void playTone() override { ++played; }
+        void drain() override { drained = played.load(); }
         std::atomic<int>& played;
+        std::atomic<int>& drained;
     };
 };
 
@@ -179,6 +183,7 @@ TEST(ToneQueue, ThirtyThirdBeepWaitsUntilAToneHasBeenTaken) {
     ASSERT_EQ(thirtyThird.wait_for(10s), std::future_status::ready);
     player.finish();
     EXPECT_EQ(gate.played, kMaxWaitingTones + 1);
+    EXPECT_EQ(gate.drained, kMaxWaitingTones + 1) << "finish returned before the device drained";
 }
 
 TEST(ToneQueue, SoundOffNeverWaits) {
