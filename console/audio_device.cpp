@@ -87,7 +87,9 @@ void AudioDevice::playTone() {
     undrained_ = true;
 }
 
-std::chrono::nanoseconds AudioDevice::handOverAhead() const { return kHandOverAhead; }
+std::chrono::nanoseconds AudioDevice::handOverAhead() const {
+    return kHandOverAhead;
+}
 
 // The queue empties when the device takes the last buffer; two more periods let that buffer play
 // out before the device may be closed.
@@ -101,7 +103,8 @@ void AudioDevice::drain() {
 
 std::uint64_t AudioDevice::framesTaken() const {
     SDL_LockAudioDevice(device_);
-    const std::uint64_t taken = framesQueued_ - SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
+    const std::uint64_t taken =
+        framesQueued_ - SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
     SDL_UnlockAudioDevice(device_);
     return taken;
 }

@@ -34,7 +34,7 @@ private:
     explicit AudioDevice(std::uint32_t device) : device_(device) {}
 
     std::uint32_t device_;
-    std::uint64_t tonesMade_ = 0;  // tones generated since the device opened
+    std::uint64_t tonesMade_ = 0;     // tones generated since the device opened
     std::uint64_t framesQueued_ = 0;  // guarded by the device lock: read by other threads
     bool undrained_ = false;
     std::vector<std::int16_t> samples_;

@@ -81,9 +81,9 @@ struct TonePlayer::State {
     std::condition_variable toneQueued;  // to the tone thread: a tone waits, or the player stops
     std::condition_variable toneTaken;   // to beep and finish: a tone was taken or handed over
     int waiting = 0;
-    bool handingOver = false;            // the tone thread is in playTone
+    bool handingOver = false;  // the tone thread is in playTone
     bool stopping = false;
-    Clock::time_point soundingUntil{};   // when the last tone handed over ends
+    Clock::time_point soundingUntil{};  // when the last tone handed over ends
     std::unique_ptr<ToneBackend> backend;
     std::thread thread;
 

@@ -1,5 +1,7 @@
 // The tone player: the choice of backend, the queue and its timing, the bell, and what the audio
 // device plays (captured by SDL's disk driver).
+#include "tone.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "audio_device.h"
-#include "tone.h"
 
 namespace schul {
 namespace {
@@ -56,7 +57,9 @@ void useDiskDevice(ScopedEnv& env, const std::string& file) {
     env.set("SDL_AUDIODRIVER", "disk");
     env.set("SDL_DISKAUDIOFILE", file.c_str());
 }
-void useNoDevice(ScopedEnv& env) { env.set("SDL_AUDIODRIVER", "schul-no-such-driver"); }
+void useNoDevice(ScopedEnv& env) {
+    env.set("SDL_AUDIODRIVER", "schul-no-such-driver");
+}
 
 // ---- Which backend a setting gives ----
 
@@ -83,11 +86,11 @@ TEST(ToneChoice, SettingRemoteSessionAndDeviceDecideTheBackend) {
         bool deviceOpens;
         Sound expected;
     } cases[] = {
-        {"audio", false, true, Sound::audio},  {"audio", true, true, Sound::audio},
+        {"audio", false, true, Sound::audio},   {"audio", true, true, Sound::audio},
         {"audio", false, false, Sound::silent}, {"bell", false, true, Sound::bell},
-        {"off", false, true, Sound::none},     {"auto", false, true, Sound::audio},
-        {"", false, true, Sound::audio},       {"auto", true, true, Sound::bell},
-        {"auto", false, false, Sound::bell},   {"loud", false, false, Sound::bell},
+        {"off", false, true, Sound::none},      {"auto", false, true, Sound::audio},
+        {"", false, true, Sound::audio},        {"auto", true, true, Sound::bell},
+        {"auto", false, false, Sound::bell},    {"loud", false, false, Sound::bell},
     };
     const std::string file = tempFile("choice.raw");
     for (const auto& c : cases) {
@@ -97,10 +100,11 @@ TEST(ToneChoice, SettingRemoteSessionAndDeviceDecideTheBackend) {
         else
             useNoDevice(env);
         int bells = 0;
-        const Sound got = soundOf(backendFor(c.setting, [&bells] { ++bells; }, c.remote), bells);
+        const Sound got = soundOf(backendFor(
+                                      c.setting, [&bells] { ++bells; }, c.remote),
+                                  bells);
         EXPECT_STREQ(name(got), name(c.expected))
-            << "setting \"" << c.setting << "\" remote " << c.remote << " device "
-            << c.deviceOpens;
+            << "setting \"" << c.setting << "\" remote " << c.remote << " device " << c.deviceOpens;
     }
     std::remove(file.c_str());
 }
@@ -130,8 +134,8 @@ TEST(ToneChoice, OpeningTheDeviceWritesNothingToTheTerminal) {
 
 // ---- The queue ----
 
-// A backend that counts its tones and drains, made by an opener that waits until the test lets it finish:
-// until then the player can take no tone.
+// A backend that counts its tones and drains, made by an opener that waits until the test lets it
+// finish: until then the player can take no tone.
 struct GatedBackend {
     std::promise<void> release;
     std::shared_future<void> opened = release.get_future().share();
@@ -214,7 +218,8 @@ TEST(ToneBell, OneBelPerToneOneToneLengthApartAndAllSoundBeforeTheEnd) {
 
     ASSERT_EQ(bells.size(), 3u);
     for (std::size_t i = 1; i < bells.size(); ++i)
-        EXPECT_GE(bells[i] - bells[i - 1], 0.9 * kToneLength) << "between BEL " << i - 1 << " and " << i;
+        EXPECT_GE(bells[i] - bells[i - 1], 0.9 * kToneLength)
+            << "between BEL " << i - 1 << " and " << i;
     EXPECT_GE(elapsed, 3 * kToneLength - 1ms);
 }
 
@@ -252,7 +257,8 @@ std::vector<SoundRun> soundRuns(const std::vector<std::int16_t>& samples) {
         }
         run.frames = i - run.start;
         if (changes > 1)
-            run.hz = (changes - 1) / 2.0 * kAudioRate / static_cast<double>(lastChange - firstChange);
+            run.hz =
+                (changes - 1) / 2.0 * kAudioRate / static_cast<double>(lastChange - firstChange);
         runs.push_back(run);
     }
     return runs;
