@@ -43,14 +43,13 @@ void quietAudioLibraries() {
     }
 }
 
-}  // namespace
-
-std::unique_ptr<AudioDevice> AudioDevice::open() {
+// The device's number, or 0 when none opens.
+SDL_AudioDeviceID openDefaultDevice() {
     quietAudioLibraries();
     // The terminal owns SIGINT and SIGTERM.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "schulprog");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec wanted{};
     wanted.freq = kAudioRate;
     wanted.format = AUDIO_S16SYS;
@@ -59,10 +58,18 @@ std::unique_ptr<AudioDevice> AudioDevice::open() {
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts for the hardware, and the stream is exactly as asked.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
+    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::open() {
+    const SDL_AudioDeviceID device = openDefaultDevice();
+    // The drivers tried and refused leave their messages in this thread's SDL storage, which SDL
+    // frees only for threads of its own.
+    SDL_TLSCleanup();
+    if (device == 0) return nullptr;
     SDL_PauseAudioDevice(device, 0);
     return std::unique_ptr<AudioDevice>(new AudioDevice(device));
 }
