@@ -14,6 +14,7 @@ namespace schul {
 inline constexpr int kAudioRate = 48000;
 inline constexpr int kAudioPeriodFrames = 960;  // 20 ms per device buffer
 
+// While the device is open, SDL's device thread streams silence between the tones.
 class AudioDevice : public ToneBackend {
 public:
     // Opens the default output device, or returns nullptr when none opens. Nothing the audio

@@ -54,8 +54,11 @@ public:
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;
 
-    void beep();    // queues one tone; waits only while 32 tones wait
-    void finish();  // returns when every queued tone has sounded
+    // Queues one tone; waits only while 32 tones wait. A tone handed to the backend no longer
+    // waits.
+    void beep();
+    // Returns when every queued tone has sounded (at once with an empty opener).
+    void finish();
 
 private:
     struct State;
