@@ -105,7 +105,8 @@ void addLetterKeys(Table& t) {
 void addNumberedKeys(Table& t) {
     for (const auto& [number, key] : kNumberedKeys) {
         const std::string start = "\x1b[" + std::to_string(number);
-        for (const auto& [final, modifier] : kRxvtFinals) t.emplace(start + final, keyFor(key, modifier));
+        for (const auto& [final, modifier] : kRxvtFinals)
+            t.emplace(start + final, keyFor(key, modifier));
         for (int m = kFirstModifierParameter; m <= kLastModifierParameter; ++m)
             t.emplace(start + ";" + std::to_string(m) + "~", keyFor(key, strongestModifier(m)));
     }
@@ -116,7 +117,8 @@ void addNumberedKeys(Table& t) {
 
 void addOtherTerminalKeys(Table& t) {
     for (int i = 0; i < 5; ++i)  // Linux console F1..F5
-        t.emplace(std::string("\x1b[[") + static_cast<char>('A' + i), keyFor(functionKey(1 + i), Modifier::none));
+        t.emplace(std::string("\x1b[[") + static_cast<char>('A' + i),
+                  keyFor(functionKey(1 + i), Modifier::none));
     const PcKey arrows[] = {kUp, kDown, kRight, kLeft};
     for (int i = 0; i < 4; ++i) {  // rxvt Shift and Ctrl arrows
         const char final = static_cast<char>('a' + i);
@@ -205,17 +207,18 @@ KeyDecoder::KeyDecoder(const KeySequences& extra) {
     addNumberedKeys(table);
     addOtherTerminalKeys(table);
     for (const auto& [sequence, key] : extra)
-        if (sequence.size() >= 2 && sequence[0] == kEsc && isWellFormedKey(key))
-            table.emplace(sequence, key);  // emplace keeps a built-in entry
+        if (isWellFormedKey(key)) table.emplace(sequence, key);  // emplace keeps a built-in entry
     table_.assign(table.begin(), table.end());
-    for (const auto& entry : table_) longestSequence_ = std::max(longestSequence_, entry.first.size());
+    for (const auto& entry : table_)
+        longestSequence_ = std::max(longestSequence_, entry.first.size());
 }
 
 const std::pair<std::string, std::string>* KeyDecoder::longestMatch(std::string_view input) const {
     for (std::size_t n = std::min(input.size(), longestSequence_); n >= 2; --n) {
         const std::string_view head = input.substr(0, n);
-        const auto it = std::lower_bound(table_.begin(), table_.end(), head,
-                                         [](const auto& entry, std::string_view s) { return entry.first < s; });
+        const auto it = std::lower_bound(
+            table_.begin(), table_.end(), head,
+            [](const auto& entry, std::string_view s) { return entry.first < s; });
         if (it != table_.end() && it->first == head) return &*it;
     }
     return nullptr;
@@ -224,8 +227,9 @@ const std::pair<std::string, std::string>* KeyDecoder::longestMatch(std::string_
 // Whether the whole input is a proper beginning of a table entry.
 bool KeyDecoder::startsLongerSequence(std::string_view input) const {
     if (input.size() >= longestSequence_) return false;
-    auto it = std::upper_bound(table_.begin(), table_.end(), input,
-                               [](std::string_view s, const auto& entry) { return s < entry.first; });
+    const auto it = std::upper_bound(
+        table_.begin(), table_.end(), input,
+        [](std::string_view s, const auto& entry) { return s < entry.first; });
     return it != table_.end() && it->first.starts_with(input);
 }
 

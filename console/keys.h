@@ -42,7 +42,7 @@ class KeyDecoder {
 public:
     // `extra` are terminal sequences and their Key strings from the terminal's terminfo entry,
     // merged into the built-in table (the built-in entry wins where both name one sequence).
-    // Only sequences that begin with Escape are taken, so that no entry can take over a typed
+    // Only input that begins with Escape is looked up, so that no entry takes over a typed
     // character.
     explicit KeyDecoder(const KeySequences& extra = {});
 

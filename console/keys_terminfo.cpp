@@ -53,7 +53,9 @@ void addModifiedKeys(KeySequences& keys) {
             const std::string name = "kf" + std::to_string(group.firstCapability + i);
             const char* sequence = stringCapability(name.c_str());
             if (!sequence || !std::strchr(sequence, ';')) continue;
-            const int code = i < 10 ? group.firstFunctionCode + i : i == 10 ? group.f11Code : group.f12Code;
+            const int code = i < 10    ? group.firstFunctionCode + i
+                             : i == 10 ? group.f11Code
+                                       : group.f12Code;
             keys.emplace_back(sequence, scanCodeKey(code));
         }
     }

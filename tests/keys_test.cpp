@@ -245,10 +245,11 @@ TEST(KeyDecoder, StreamSplitAtRandomPointsGivesTheKeysInOrder) {
 }
 
 // Random bytes, heavy in what sequences are made of: every call makes progress with a well-formed
-// key, and a key depends only on the bytes it consumes.
+// key, a key is what its own bytes give, and no key is decided before the bytes that settle it.
 TEST(KeyDecoder, RandomBytesAlwaysProgressAndKeysStandOnTheirOwnBytes) {
     const KeyDecoder decoder;
-    const std::string alphabet = "\x1b\x1b\x1b[[[OOO0123456789;;~~$^@?<ABCDFHPQRSaxz\r\x7f\x80\xbf\xc3\xe2\xf0\xff"s;
+    const std::string alphabet =
+        "\x1b\x1b\x1b[[[OOO0123456789;;~~$^@?<ABCDFHPQRSaxz\r\x7f\x80\xbf\xc3\xe2\xf0\xff"s;
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string input(rng() % 40, '\0');
@@ -273,6 +274,12 @@ TEST(KeyDecoder, RandomBytesAlwaysProgressAndKeysStandOnTheirOwnBytes) {
             const DecodedKey alone = decoder.decode(rest.substr(0, r.consumed), true);
             ASSERT_EQ(alone.key, r.key) << hex(rest);
             ASSERT_EQ(alone.consumed, r.consumed) << hex(rest);
+            for (std::size_t n = 1; !timedOut && n < rest.size(); ++n) {
+                const DecodedKey early = decoder.decode(rest.substr(0, n), false);
+                if (early.status == DecodedKey::Status::needMore) continue;
+                ASSERT_EQ(early.key, r.key) << "decided early on " << hex(rest.substr(0, n));
+                ASSERT_EQ(early.consumed, r.consumed) << hex(rest);
+            }
             pos += r.consumed;
         }
         ASSERT_EQ(pos, input.size());
@@ -330,7 +337,7 @@ TEST(Terminfo, MergedEntriesAddSequencesButNeverOverrideOrTakeCharacters) {
     const KeyDecoder merged({{"\x1bOP", fKey(2)}, {"q", kDel}, {"\x1b[9z", ""}, {"\x1b[8z", kF12}});
     EXPECT_EQ(decodeAll(merged, "\x1bOP").keys, Keys{fKey(1)}) << "the built-in entry wins";
     EXPECT_EQ(decodeAll(merged, "q").keys, Keys{"q"});
-    EXPECT_EQ(decodeAll(merged, "\x1b[9z").keys, Keys{kNone}) << "a malformed Key string is left out";
+    EXPECT_EQ(decodeAll(merged, "\x1b[9z").keys, Keys{kNone}) << "a malformed Key string is out";
     EXPECT_EQ(decodeAll(merged, "\x1b[8z").keys, Keys{kF12});
 }
 
