@@ -104,18 +104,24 @@ void installStopHandler() {
     sigaction(SIGTSTP, &action, nullptr);
 }
 
+void notifyMainFlow(char event) {
+    [[maybe_unused]] const ssize_t ignored = write(record.pipeWrite, &event, 1);
+}
+
+// After the stop the program goes on as after SIGCONT. That also covers a stop the system
+// discards (a process group without a shell to resume it): the terminal is taken again at once.
 void onStopSignal(int sig) {
     const int savedErrno = errno;
     if (currentOwner() == TerminalOwner::program) restoreNow();
     raiseWithDefaultAction(sig);  // stopped here until SIGCONT
     installStopHandler();
+    notifyMainFlow('C');
     errno = savedErrno;
 }
 
 void onNotifyingSignal(int sig) {
     const int savedErrno = errno;
-    const char event = sig == SIGWINCH ? 'W' : 'C';
-    [[maybe_unused]] const ssize_t ignored = write(record.pipeWrite, &event, 1);
+    notifyMainFlow(sig == SIGWINCH ? 'W' : 'C');
     errno = savedErrno;
 }
 

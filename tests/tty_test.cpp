@@ -99,15 +99,19 @@ TEST(TerminalGuard, ResizeAndContinueReachTheMainFlowThroughThePipe) {
     EXPECT_FALSE(events.resized || events.continued);
 }
 
+enum class Group { own, orphaned };
+
 // Runs `body` in a child process on the pty's slave and returns its wait status (stopped
-// children are reported too).
+// children are reported too). In a process group of its own a stop signal stops it; in an
+// orphaned one (a new session, as a program started without a shell) the system discards it.
 template <typename Body>
-int inChild(Body body, pid_t* pid = nullptr) {
+int inChild(Body body, pid_t* pid = nullptr, Group group = Group::own) {
     const pid_t child = fork();
     if (child == 0) {
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        setpgid(0, 0);  // a group of its own, so that a stop signal is not discarded
+        if (group == Group::own) setpgid(0, 0);
+        if (group == Group::orphaned) setsid();
         _exit(body());
     }
     if (pid) *pid = child;
@@ -158,28 +162,37 @@ TEST(TerminalGuard, EndingSignalRestoresThenEndsByThatSignal) {
 }
 
 TEST(TerminalGuard, StopRestoresAndContinueAsksForRawModeAgain) {
-    Pty pty;
-    const termios cooked = pty.modes();
-    pid_t child = 0;
-    int status = inChild(
-        [&] {
-            TerminalGuard guard(pty.slave, pty.slave);
-            guard.enterRaw();
-            raise(SIGTSTP);
-            // Continued: the terminal is as it was found until the main flow takes it again.
-            const SignalEvents events = guard.takeSignals();
-            if (!events.continued || guard.isRaw()) return 1;
-            guard.enterRaw();
-            return (pty.modes().c_lflag & ICANON) ? 2 : 0;
-        },
-        &child);
-    ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << "status " << status;
-    EXPECT_EQ(pty.modes().c_lflag, cooked.c_lflag) << "stopped without restoring";
-    EXPECT_EQ(pty.output(), kRestoreBytes);
-    kill(child, SIGCONT);
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const Group group : {Group::own, Group::orphaned}) {
+        const bool stops = group == Group::own;
+        SCOPED_TRACE(stops ? "own process group" : "orphaned process group");
+        Pty pty;
+        const termios cooked = pty.modes();
+        pid_t child = 0;
+        int status = inChild(
+            [&] {
+                TerminalGuard guard(pty.slave, pty.slave);
+                guard.enterRaw();
+                raise(SIGTSTP);
+                // Going on: the terminal is as it was found until the main flow takes it again.
+                const SignalEvents events = guard.takeSignals();
+                if (!events.continued || guard.isRaw()) return 1;
+                guard.enterRaw();
+                return (pty.modes().c_lflag & ICANON) ? 2 : 0;
+            },
+            &child, group);
+        if (stops) {
+            ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << "status " << status;
+            EXPECT_EQ(pty.modes().c_lflag, cooked.c_lflag) << "stopped without restoring";
+            EXPECT_EQ(pty.output(), kRestoreBytes);
+            kill(child, SIGCONT);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        } else {
+            // Restored at the stop that did not happen, and again as the child ends.
+            EXPECT_EQ(pty.output(), kRestoreBytes + kRestoreBytes);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 }  // namespace
