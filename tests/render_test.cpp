@@ -82,28 +82,60 @@ TEST(RenderBytes, ChangesOnAKnownScreen) {
         {"a colour is set once for a run", [](ScreenModel& m) { put(m, 5, 10, "AB", kWhite); },
          "\x1b[5;10H\x1b[97mAB\x1b[H"},
         {"an unchanged cell between is written again",
-         [](ScreenModel& m) { put(m, 5, 10, "A"), put(m, 5, 12, "B"); }, "\x1b[5;10HA B\x1b[H"},
-        {"a long gap is moved over", [](ScreenModel& m) { put(m, 5, 10, "A"), put(m, 5, 20, "B"); },
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A");
+             put(m, 5, 12, "B");
+         },
+         "\x1b[5;10HA B\x1b[H"},
+        {"a long gap is moved over",
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A");
+             put(m, 5, 20, "B");
+         },
          "\x1b[5;10HA\x1b[9CB\x1b[H"},
         {"a gap in other colours is moved over",
-         [](ScreenModel& m) { put(m, 5, 10, "A", kWhite), put(m, 5, 12, "B", kWhite); },
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A", kWhite);
+             put(m, 5, 12, "B", kWhite);
+         },
          "\x1b[5;10H\x1b[97mA\x1b[CB\x1b[H"},
         {"after column 80 the next row is positioned",
-         [](ScreenModel& m) { put(m, 5, 80, "A"), put(m, 6, 1, "B"); },
+         [](ScreenModel& m) {
+             put(m, 5, 80, "A");
+             put(m, 6, 1, "B");
+         },
          "\x1b[5;80HA\x1b[6HB\x1b[H"},
         {"after column 80 the cursor is placed again",
-         [](ScreenModel& m) { put(m, 7, 80, "A"), m.moveCursor(7, 80); }, "\x1b[7;80HA\r\x1b[79C"},
+         [](ScreenModel& m) {
+             put(m, 7, 80, "A");
+             m.moveCursor(7, 80);
+         },
+         "\x1b[7;80HA\r\x1b[79C"},
         {"a return reaches column 1",
-         [](ScreenModel& m) { put(m, 5, 70, "A"), m.moveCursor(5, 1); }, "\x1b[5;70HA\r"},
-        {"a short move left", [](ScreenModel& m) { put(m, 5, 20, "A"), m.moveCursor(5, 15); },
+         [](ScreenModel& m) {
+             put(m, 5, 70, "A");
+             m.moveCursor(5, 1);
+         },
+         "\x1b[5;70HA\r"},
+        {"a short move left",
+         [](ScreenModel& m) {
+             put(m, 5, 20, "A");
+             m.moveCursor(5, 15);
+         },
          "\x1b[5;20HA\x1b[6D"},
         {"only the cursor moved", [](ScreenModel& m) { m.moveCursor(12, 40); }, "\x1b[12;40H"},
         {"column 1 is left out", [](ScreenModel& m) { m.moveCursor(3, 1); }, "\x1b[3H"},
         {"box drawing and umlauts in UTF-8",
-         [](ScreenModel& m) { put(m, 1, 1, "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"_cp), m.moveCursor(1, 21); },
+         [](ScreenModel& m) {
+             put(m, 1, 1, "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"_cp);
+             m.moveCursor(1, 21);
+         },
          "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"},
         {"their plain stand-ins",
-         [](ScreenModel& m) { put(m, 1, 1, "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"_cp), m.moveCursor(1, 21); },
+         [](ScreenModel& m) {
+             put(m, 1, 1, "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"_cp);
+             m.moveCursor(1, 21);
+         },
          "+-+||=++++AOUaous# #", TerminalTraits{ColourDepth::ansi16, false}},
     };
     for (const auto& c : cases) expectBytes(c, blankTerminal(c.traits));
