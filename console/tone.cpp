@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -35,13 +36,19 @@ public:
     void playTone() override {}
 };
 
-// The audio device, or the fallback when none opens.
+// The audio device, or the fallback when none opens. A device that failed to open once is not
+// tried again: the player opens its backend anew after every idle spell.
 BackendOpener audioOr(BackendOpener fallback) {
-    return [fallback = std::move(fallback)]() -> std::unique_ptr<ToneBackend> {
-        if (auto device = AudioDevice::open()) return device;
+    auto failed = std::make_shared<bool>(false);
+    return [fallback = std::move(fallback), failed]() -> std::unique_ptr<ToneBackend> {
+        if (!*failed) {
+            if (auto device = AudioDevice::open()) return device;
+            *failed = true;
+        }
         return fallback();
     };
 }
+
 
 bool sessionIsRemote() {
     const char* ssh = std::getenv("SSH_CONNECTION");
@@ -76,6 +83,9 @@ BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote)
 struct TonePlayer::State {
     BackendOpener open;
     std::chrono::nanoseconds toneLength;
+    // A backend idle this long after its last tone is closed, so that a program waiting for a key
+    // has no thread left that wakes up (an open audio device streams silence all the time).
+    std::chrono::nanoseconds idleBeforeClose;
 
     std::mutex mutex;
     std::condition_variable toneQueued;  // to the tone thread: a tone waits, or the player stops
@@ -83,26 +93,51 @@ struct TonePlayer::State {
     int waiting = 0;
     bool handingOver = false;  // the tone thread is in playTone
     bool stopping = false;
+    int draining = 0;  // finish() is using the backend outside the lock
     Clock::time_point soundingUntil{};  // when the last tone handed over ends
-    std::unique_ptr<ToneBackend> backend;
+    std::unique_ptr<ToneBackend> backend;  // open only while tones come
     std::thread thread;
 
     void run();
+    void waitForWork(std::unique_lock<std::mutex>& lock);
+    void openBackend(std::unique_lock<std::mutex>& lock);
     void takeTone(std::unique_lock<std::mutex>& lock);
 };
 
 // Sleeps on the queue while it is empty, and on a timed wait while a tone sounds and another
-// waits.
+// waits. The backend is opened for the first tone and closed again once it has been idle a while.
 void TonePlayer::State::run() {
-    std::unique_ptr<ToneBackend> opened = open();
-    if (!opened) opened = std::make_unique<SilentBackend>();
     std::unique_lock lock(mutex);
-    backend = std::move(opened);
     for (;;) {
-        toneQueued.wait(lock, [this] { return waiting > 0 || stopping; });
-        if (waiting == 0) return;
+        waitForWork(lock);
+        if (waiting == 0 && stopping) return;
+        if (waiting == 0) continue;
+        if (!backend) openBackend(lock);
         takeTone(lock);
     }
+}
+
+// Returns when a tone waits or the player stops, closing an idle backend on the way.
+void TonePlayer::State::waitForWork(std::unique_lock<std::mutex>& lock) {
+    const auto work = [this] { return waiting > 0 || stopping; };
+    if (!backend || draining > 0) {
+        toneQueued.wait(lock, work);
+        return;
+    }
+    if (toneQueued.wait_until(lock, soundingUntil + idleBeforeClose, work)) return;
+    std::unique_ptr<ToneBackend> idle = std::move(backend);
+    lock.unlock();
+    idle.reset();
+    lock.lock();
+}
+
+// Opening may take a while (or fail); tones queued meanwhile sound once it has returned.
+void TonePlayer::State::openBackend(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::unique_ptr<ToneBackend> opened = open();
+    if (!opened) opened = std::make_unique<SilentBackend>();
+    lock.lock();
+    backend = std::move(opened);
 }
 
 // Waits until the next tone is due and hands it to the backend. A tone is due when the one before
@@ -124,11 +159,13 @@ void TonePlayer::State::takeTone(std::unique_lock<std::mutex>& lock) {
 TonePlayer::TonePlayer(const char* setting, BellWriter bell)
     : TonePlayer(backendFor(setting ? setting : "", std::move(bell), sessionIsRemote())) {}
 
-TonePlayer::TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength) {
+TonePlayer::TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength,
+                       std::chrono::nanoseconds idleBeforeClose) {
     if (!open) return;
     state_ = std::make_unique<State>();
     state_->open = std::move(open);
     state_->toneLength = toneLength;
+    state_->idleBeforeClose = idleBeforeClose;
     state_->thread = threadWithoutSignals([state = state_.get()] { state->run(); });
 }
 
@@ -163,10 +200,16 @@ void TonePlayer::finish() {
         else
             break;
     }
-    // Nothing is queued and the program's thread is here, so the backend is idle.
+    // Nothing is queued and the program's thread is here, so the backend is idle; `draining`
+    // keeps the tone thread from closing it meanwhile.
     ToneBackend* backend = s.backend.get();
+    if (!backend) return;
+    ++s.draining;
     lock.unlock();
-    if (backend) backend->drain();
+    backend->drain();
+    lock.lock();
+    --s.draining;
+    s.toneQueued.notify_one();
 }
 
 }  // namespace schul

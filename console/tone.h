@@ -48,8 +48,10 @@ public:
     // SSH_CONNECTION counts as remote.
     TonePlayer(const char* setting, BellWriter bell);
     // A player over the given backend; an empty opener makes a player that plays nothing and
-    // never waits. Tones last `toneLength`.
-    explicit TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength = kToneLength);
+    // never waits. Tones last `toneLength`; the backend is closed when idle for `idleBeforeClose`
+    // and opened again for the next tone.
+    explicit TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength = kToneLength,
+                        std::chrono::nanoseconds idleBeforeClose = std::chrono::seconds(2));
     ~TonePlayer();  // lets waiting tones finish, then joins the thread
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;

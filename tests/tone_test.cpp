@@ -190,6 +190,33 @@ TEST(ToneQueue, ThirtyThirdBeepWaitsUntilAToneHasBeenTaken) {
     EXPECT_EQ(gate.drained, kMaxWaitingTones + 1) << "finish returned before the device drained";
 }
 
+TEST(ToneQueue, AnIdleBackendIsClosedAndOpenedAgainForTheNextTone) {
+    std::atomic<int> opened = 0, alive = 0;
+    struct Counted : ToneBackend {
+        std::atomic<int>& alive;
+        explicit Counted(std::atomic<int>& a) : alive(a) { ++alive; }
+        ~Counted() override { --alive; }
+        void playTone() override {}
+    };
+    TonePlayer player(
+        [&]() -> std::unique_ptr<ToneBackend> {
+            ++opened;
+            return std::make_unique<Counted>(alive);
+        },
+        1ms, 20ms);
+    EXPECT_EQ(opened, 0) << "opened before the first tone";
+    player.beep();
+    player.beep();
+    player.finish();
+    EXPECT_EQ(opened, 1);
+    const auto deadline = Clock::now() + 10s;
+    while (alive > 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(alive, 0) << "the idle backend stayed open";
+    player.beep();
+    player.finish();
+    EXPECT_EQ(opened, 2);
+}
+
 TEST(ToneQueue, SoundOffNeverWaits) {
     int bells = 0;
     TonePlayer player("off", [&bells] { ++bells; });
