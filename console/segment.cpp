@@ -36,7 +36,7 @@ std::optional<std::string> KeyBuffer::pop() {
 
 void PendingInput::assign(std::string_view input) {
     length = static_cast<std::uint8_t>(std::min(input.size(), kCapacity));
-    std::memcpy(bytes, input.data(), length);
+    if (length > 0) std::memcpy(bytes, input.data(), length);
 }
 
 std::uint64_t terminalIdentity(int fd) {
