@@ -48,7 +48,8 @@ bool inputWaits() {
 
 class TerminalPlatform final : public Platform {
 public:
-    explicit TerminalPlatform(const char* argv0);
+    // Takes the terminal that `guard` has put into raw mode.
+    TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const char* argv0);
     ~TerminalPlatform() override;
 
     ScreenModel& screen() override { return segment_.data().screen; }
@@ -75,7 +76,8 @@ private:
     int escapeWaitLeftMs() const;
     [[noreturn]] void endOnLostTerminal();
 
-    TerminalGuard guard_;
+    std::unique_ptr<TerminalGuard> guard_;
+    const bool typedWhileCooked_;  // input waited when raw mode was set
     ConsoleSegment segment_;
     std::string term_ = envOr("TERM", "");
     TerminalTraits traits_;
@@ -90,26 +92,26 @@ private:
     std::unique_ptr<TonePlayer> tones_;
 };
 
-TerminalPlatform::TerminalPlatform(const char* argv0)
-    : guard_(kKeyboard, kDisplay),
+TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const char* argv0)
+    : guard_(std::move(guard)),
+      typedWhileCooked_((guard_->savedModes().c_lflag & ECHO) && inputWaits()),
       segment_(ConsoleSegment::open(std::getenv(kSegmentVariable), terminalIdentity(kDisplay))),
       traits_(terminalTraits(term_, envOr("COLORTERM", ""), kDisplay)),
       decoder_(terminfoKeys(term_.empty() ? nullptr : term_.c_str())),
       reader_(decoder_, segment_.data().keys, segment_.data().input),
       escapeDelayMs_(escapeDelayMs(std::getenv("ESCDELAY"))),
       selfDir_(ownDirectory(argv0)) {
-    guard_.enterRaw();
     setenv(kSegmentVariable, std::to_string(segment_.descriptor()).c_str(), 1);
 
     // A new program starts in 7 on 0; screen, cursor and waiting keys are as the segment has
-    // them. Keys typed while the terminal was still in its own modes have been echoed on it.
+    // them. Keys typed before raw mode was set have been echoed on the terminal.
     ScreenModel& model = screen();
     model.colours = kLightGreyOnBlack;
     ShownScreen& picture = shown();
     picture.cursorRow = 0;
     picture.sgrKnown = false;
     picture.cursorVisible = true;
-    if ((guard_.savedModes().c_lflag & ECHO) && inputWaits()) picture.valid = false;
+    if (typedWhileCooked_) picture.valid = false;
     readSize();
     if (reader_.awaitingMore()) startEscapeWait();
 
@@ -118,7 +120,7 @@ TerminalPlatform::TerminalPlatform(const char* argv0)
 }
 
 TerminalPlatform::~TerminalPlatform() {
-    if (guard_.owner() != TerminalOwner::program) return;
+    if (guard_->owner() != TerminalOwner::program) return;
     flush();
     handOverTerminal(TerminalOwner::nobody);
 }
@@ -151,10 +153,10 @@ void TerminalPlatform::handOverTerminal(TerminalOwner next) {
     pending_.clear();
     renderHandOver(shown(), pending_);
     writeOut(pending_);
-    guard_.handOver(next);
+    guard_->handOver(next);
 }
 
-void TerminalPlatform::takeTerminalBack() { guard_.enterRaw(); }
+void TerminalPlatform::takeTerminalBack() { guard_->enterRaw(); }
 
 void TerminalPlatform::readSize() {
     winsize size{};
@@ -175,10 +177,10 @@ int TerminalPlatform::escapeWaitLeftMs() const {
 
 // Resizing and resuming paint everything again; resuming also takes raw mode again.
 void TerminalPlatform::handleSignals() {
-    const SignalEvents events = guard_.takeSignals();
+    const SignalEvents events = guard_->takeSignals();
     if (!events.resized && !events.continued) return;
     if (events.resized) readSize();
-    if (events.continued && guard_.owner() == TerminalOwner::program) takeTerminalBack();
+    if (events.continued && guard_->owner() == TerminalOwner::program) takeTerminalBack();
     shown().valid = false;
     flush();
 }
@@ -198,7 +200,7 @@ void TerminalPlatform::readKeyboard() {
 // A full keyboard buffer leaves the input in the terminal's queue.
 void TerminalPlatform::takeInput(int timeoutMs) {
     pollfd watched[2] = {{reader_.room() > 0 ? kKeyboard : -1, POLLIN, 0},
-                         {guard_.signalDescriptor(), POLLIN, 0}};
+                         {guard_->signalDescriptor(), POLLIN, 0}};
     if (poll(watched, 2, timeoutMs) < 0) {
         if (errno == EINTR) return;
         endOnLostTerminal();
@@ -253,7 +255,7 @@ LaunchError TerminalPlatform::runCommand(std::string_view command) {
     const std::uint32_t startsBefore = segment_.data().programStarts;
     handOverTerminal(TerminalOwner::child);
     const LaunchError error = runShellCommand(command, selfDir_);
-    guard_.takeSignals();  // stops and resizes meanwhile were the child's to handle
+    guard_->takeSignals();  // stops and resizes meanwhile were the child's to handle
     takeTerminalBack();
     readSize();
     ShownScreen& picture = shown();
@@ -263,7 +265,7 @@ LaunchError TerminalPlatform::runCommand(std::string_view command) {
     // Keys typed since the child handed the terminal back have been echoed; after a program of
     // the suite the model is the picture, so painting it again only wipes the echo.
     const bool suiteChild = segment_.data().programStarts != startsBefore;
-    if (suiteChild && (guard_.savedModes().c_lflag & ECHO) && inputWaits()) picture.valid = false;
+    if (suiteChild && (guard_->savedModes().c_lflag & ECHO) && inputWaits()) picture.valid = false;
     if (reader_.awaitingMore()) startEscapeWait();
     return error;
 }
@@ -278,7 +280,7 @@ void TerminalPlatform::exitProgram(int status) {
 // End of input or a read error: the terminal is gone. Nothing can be shown any more; waiting
 // tones are not waited for.
 void TerminalPlatform::endOnLostTerminal() {
-    guard_.handOver(TerminalOwner::nobody);
+    guard_->handOver(TerminalOwner::nobody);
     _exit(kTerminalLostStatus);
 }
 
@@ -296,7 +298,10 @@ std::unique_ptr<Platform> openTerminal(const char* argv0) {
         std::exit(1);
     }
     try {
-        return std::make_unique<TerminalPlatform>(argv0);
+        // Raw mode first, so that as few keys as possible meet the terminal's own line editing.
+        auto guard = std::make_unique<TerminalGuard>(kKeyboard, kDisplay);
+        guard->enterRaw();
+        return std::make_unique<TerminalPlatform>(std::move(guard), argv0);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(), failure.what());
         std::exit(1);
