@@ -205,7 +205,8 @@ void TerminalPlatform::takeInput(int timeoutMs) {
         if (errno == EINTR) return;
         endOnLostTerminal();
     }
-    if (watched[1].revents != 0) handleSignals();
+    // Also when only input came: a signal may have arrived as poll returned.
+    handleSignals();
     if (watched[0].revents != 0) readKeyboard();
 }
 
