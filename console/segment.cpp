@@ -72,13 +72,12 @@ bool isUsable(const SegmentData& data, std::uint64_t terminalId) {
            data.screen.row >= 1 && data.screen.row <= kScreenRows && data.screen.col >= 1 &&
            data.screen.col <= kScreenCols && data.keys.head < KeyBuffer::kCapacity &&
            data.keys.count <= KeyBuffer::kCapacity &&
-           data.input.length <= PendingInput::kCapacity &&
-           data.shown.cursorRow <= kScreenRows && data.shown.cursorCol <= kScreenCols;
+           data.input.length <= PendingInput::kCapacity && data.shown.cursorRow <= kScreenRows &&
+           data.shown.cursorCol <= kScreenCols;
 }
 
 SegmentData* mapDescriptor(int fd) {
-    void* block =
-        mmap(nullptr, segmentFileSize(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* block = mmap(nullptr, segmentFileSize(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     return block == MAP_FAILED ? nullptr : static_cast<SegmentData*>(block);
 }
 

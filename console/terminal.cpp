@@ -115,8 +115,8 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const c
     readSize();
     if (reader_.awaitingMore()) startEscapeWait();
 
-    tones_ = std::make_unique<TonePlayer>(std::getenv("SCHULPROG_SOUND"),
-                                          [this] { writeOut("\a"); });
+    tones_ =
+        std::make_unique<TonePlayer>(std::getenv("SCHULPROG_SOUND"), [this] { writeOut("\a"); });
 }
 
 TerminalPlatform::~TerminalPlatform() {
@@ -156,11 +156,14 @@ void TerminalPlatform::handOverTerminal(TerminalOwner next) {
     guard_->handOver(next);
 }
 
-void TerminalPlatform::takeTerminalBack() { guard_->enterRaw(); }
+void TerminalPlatform::takeTerminalBack() {
+    guard_->enterRaw();
+}
 
 void TerminalPlatform::readSize() {
     winsize size{};
-    const bool known = ioctl(kDisplay, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+    const bool known =
+        ioctl(kDisplay, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
     request_.terminalRows = known ? size.ws_row : kScreenRows;
     request_.terminalCols = known ? size.ws_col : kScreenCols;
     request_.cursorVisible = false;

@@ -47,7 +47,6 @@ constinit HandlerRecord record;
 // Cancels any escape sequence the renderer was writing, resets colours, shows the cursor.
 constexpr char kRestoreBytes[] = "\x18\x1b[0m\x1b[?25h";
 
-
 // Async-signal-safe. Skipped while the program is in the background: then the terminal and its
 // modes belong to the foreground job.
 void restoreNow() {
@@ -66,7 +65,9 @@ void restoreNow() {
     record.raw = false;
 }
 
-TerminalOwner currentOwner() { return static_cast<TerminalOwner>(record.owner.load()); }
+TerminalOwner currentOwner() {
+    return static_cast<TerminalOwner>(record.owner.load());
+}
 
 // Takes the signal's default action now (ends or stops the process); returns if that action is
 // to continue.
@@ -130,8 +131,8 @@ struct Handler {
     void (*handler)(int);
 };
 constexpr Handler kHandlers[] = {
-    {SIGINT, onEndingSignal},      {SIGTERM, onEndingSignal},  {SIGHUP, onEndingSignal},
-    {SIGQUIT, onEndingSignal},     {SIGABRT, onEndingSignal},  {SIGTSTP, onStopSignal},
+    {SIGINT, onEndingSignal},      {SIGTERM, onEndingSignal},    {SIGHUP, onEndingSignal},
+    {SIGQUIT, onEndingSignal},     {SIGABRT, onEndingSignal},    {SIGTSTP, onStopSignal},
     {SIGWINCH, onNotifyingSignal}, {SIGCONT, onNotifyingSignal},
 };
 
@@ -207,10 +208,18 @@ void TerminalGuard::handOver(TerminalOwner next) {
     record.owner = static_cast<int>(next);
 }
 
-bool TerminalGuard::isRaw() const { return record.raw; }
-TerminalOwner TerminalGuard::owner() const { return currentOwner(); }
-const termios& TerminalGuard::savedModes() const { return record.saved; }
-int TerminalGuard::signalDescriptor() const { return record.pipeRead; }
+bool TerminalGuard::isRaw() const {
+    return record.raw;
+}
+TerminalOwner TerminalGuard::owner() const {
+    return currentOwner();
+}
+const termios& TerminalGuard::savedModes() const {
+    return record.saved;
+}
+int TerminalGuard::signalDescriptor() const {
+    return record.pipeRead;
+}
 
 SignalEvents TerminalGuard::takeSignals() {
     SignalEvents events;

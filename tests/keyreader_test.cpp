@@ -1,11 +1,11 @@
 // The key reader: input bytes, however they are split, become keys in the order typed.
+#include "keyreader.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "keyreader.h"
 
 namespace schul {
 namespace {

@@ -1,24 +1,25 @@
 // The console segment: taking over a valid one, refusing anything else, and the key ring.
+#include "segment.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "segment.h"
-
 namespace schul {
 namespace {
 
 constexpr std::uint64_t kTerminal = 0x8803;  // any device number; the tests never need a tty
 
-std::string number(int fd) { return std::to_string(fd); }
+std::string number(int fd) {
+    return std::to_string(fd);
+}
 
 // An open descriptor to hand to `open`, closed at the end of the test.
 struct Descriptor {
@@ -154,8 +155,7 @@ TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
          kTerminal, false},
         {"key count too large", [](SegmentData& d) { d.keys.count = KeyBuffer::kCapacity + 1; },
          kTerminal, false},
-        {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal,
-         false},
+        {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal, false},
     };
     for (const auto& c : cases) {
         Handed h;

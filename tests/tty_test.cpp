@@ -1,5 +1,8 @@
 // Raw mode, the restore and the signals, on a pseudo-terminal.
+#include "tty.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -7,13 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <string>
 #include <system_error>
-
-#include "tty.h"
 
 namespace schul {
 namespace {
@@ -23,7 +22,8 @@ const std::string kRestoreBytes = "\x18\x1b[0m\x1b[?25h";
 struct Pty {
     int master = -1, slave = -1;
     Pty() {
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("pty");
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("pty");
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     }
     ~Pty() {
@@ -34,7 +34,8 @@ struct Pty {
     std::string output() const {
         std::string text;
         char buffer[256];
-        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+        for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, got);
         return text;
     }
     termios modes() const {
@@ -44,7 +45,9 @@ struct Pty {
     }
 };
 
-bool isCooked(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO); }
+bool isCooked(const termios& t) {
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
 
 TEST(RawModes, KeepsSignalKeysAndTurnsOffLineDisciplineAndMapping) {
     Pty pty;

@@ -1,0 +1,225 @@
+// The terminal's lifecycle seen from outside: signals that end the program leave the terminal as
+// it was found, a suspended program takes the terminal back and paints again, a small terminal
+// gets the notice until it is made large enough, and the console segment carries screen and keys
+// across replacements and children, also through programs that are not built on the console.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "products.h"
+
+namespace schul::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isCooked(const termios& modes) {
+    return (modes.c_lflag & ICANON) != 0;
+}
+
+void writeScript(const fs::path& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+// The terminal as the program found it: its modes, the cursor shown, colours reset.
+void expectHandedBack(Terminal& term) {
+    const Screen screen = term.screen();
+    EXPECT_EQ(modesText(term.modes()), modesText(term.modesAtStart()));
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_TRUE(screen.penIsDefault);
+}
+
+class TerminalLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (kKeyshow.empty() || kWahl.empty() || kRelay.empty())
+            GTEST_SKIP() << "the programs are not part of this build";
+    }
+};
+
+// The program ends by the signal (so its exit status says so), the terminal is restored, and
+// the screen keeps what the program showed.
+TEST_F(TerminalLifecycle, EndingSignalsRestoreTheTerminal) {
+    const struct {
+        const char* name;
+        int signal;
+        const char* typed;  // typed into the terminal instead of sent, when not empty
+    } cases[] = {
+        {"SIGTERM", SIGTERM, ""},
+        {"SIGHUP", SIGHUP, ""},
+        {"Ctrl-\\", SIGQUIT, "\x1c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal term;
+        term.start({std::string(kKeyshow)});
+        term.send("a");
+        ASSERT_TRUE(term.waitForRow(1, "61"));
+        if (*c.typed != '\0') {
+            term.send(c.typed);
+        } else {
+            term.signal(c.signal);
+        }
+        ASSERT_EQ(term.wait(), ExitStatus::bySignal(c.signal));
+        expectHandedBack(term);
+        EXPECT_EQ(term.screen().rowText(1), "61");
+    }
+}
+
+// Under a shell with job control: Ctrl-Z hands the terminal back and stops the program; `fg`
+// resumes it in raw mode with the whole screen painted again over what the shell wrote.
+TEST_F(TerminalLifecycle, SuspendAndResumeUnderAShell) {
+    Terminal term;
+    const std::string script =
+        "set -m; '" + std::string(kKeyshow) + "'; echo STOPPED; read line; fg; echo ENDED $?";
+    term.start({"/bin/sh", "-c", script});
+    term.send("a");
+    ASSERT_TRUE(term.waitForRow(1, "61"));
+    const termios raw = term.modes();
+    term.send("\x1a");
+    ASSERT_TRUE(term.waitForText("STOPPED"));
+    EXPECT_TRUE(isCooked(term.modes()));
+    EXPECT_TRUE(term.screen().cursorVisible);
+    term.send("resume\r");
+    ASSERT_TRUE(term.waitFor([](const Screen& s) { return !s.contains("STOPPED"); },
+                             kDefaultTimeout, "the screen painted again"));
+    ASSERT_TRUE(term.waitFor([](const Screen& s) { return !s.cursorVisible; }, kDefaultTimeout,
+                             "the cursor hidden again"));
+    EXPECT_EQ(modesText(term.modes()), modesText(raw));
+    EXPECT_EQ(term.screen().text(), "61\n" + std::string(24, '\n'));
+    term.send("b");
+    ASSERT_TRUE(term.waitForRow(2, "62"));
+    term.send(xterm::kF10);
+    ASSERT_TRUE(term.waitForText("ENDED 0"));
+}
+
+// Without a shell to resume it (the program leads its own session) the system discards the stop:
+// the program takes the terminal back at once and goes on.
+TEST_F(TerminalLifecycle, CtrlZWithoutJobControlGoesOn) {
+    Terminal term;
+    term.start({std::string(kKeyshow)});
+    term.send("a");
+    ASSERT_TRUE(term.waitForRow(1, "61"));
+    term.send("\x1a");
+    term.send("b");
+    ASSERT_TRUE(term.waitForRow(2, "62"));
+    ASSERT_TRUE(term.waitFor([](const Screen& s) { return !s.cursorVisible; }, kDefaultTimeout,
+                             "the cursor hidden again"));
+    EXPECT_FALSE(isCooked(term.modes()));
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+}
+
+TEST_F(TerminalLifecycle, SmallTerminalShowsTheNoticeUntilItIsMadeLargeEnough) {
+    Options options;
+    options.rows = 20;
+    options.cols = 60;
+    Terminal term(options);
+    term.start({std::string(kWahl)});
+    ASSERT_TRUE(term.waitForText("Das Fenster ist zu klein"));
+    EXPECT_TRUE(term.screen().contains("60 x 20"));
+    EXPECT_FALSE(term.screen().contains("folgende Programme"));
+    term.resize(25, 80);
+    ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+    term.resize(20, 60);
+    ASSERT_TRUE(term.waitForText("Das Fenster ist zu klein"));
+    term.send(xterm::kF10);  // keys keep working beside the notice
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+    expectHandedBack(term);
+}
+
+TEST_F(TerminalLifecycle, KeysTypedBeforeTheProgramStartsComeInOrder) {
+    Terminal term;
+    term.start({std::string(kKeyshow)});
+    term.send("abc");
+    ASSERT_TRUE(term.waitForRow(3, "63"));
+    EXPECT_EQ(term.screen().text().substr(0, 9), "61\n62\n63\n");
+}
+
+// A program that is not built on the console sits between two that are: the segment passes
+// through it, keys typed meanwhile (and echoed by the terminal) reach the next program in order,
+// and that program paints over the echo.
+TEST_F(TerminalLifecycle, SegmentPassesThroughAForeignProgram) {
+    TempDir dir;
+    // It moves the cursor away, so that the echo lands where the next program prints nothing.
+    writeScript(dir.path() / "warte.tbc",
+                "printf '\\033[10;40H'\n"
+                "while [ ! -e go ]; do sleep 0.01; done\n"
+                "exec '" +
+                    std::string(kKeyshow) + "'\n");
+    Options options;
+    options.cwd = dir.path();
+    Terminal term(options);
+    term.start({std::string(kRelay), "warte.tbc"});
+    ASSERT_TRUE(term.waitForRow(1, "relay ready"));
+    term.send("x");
+    ASSERT_TRUE(term.waitFor([](const Screen& s) { return s.cursorRow == 10 && s.cursorCol == 40; },
+                             kDefaultTimeout, "the script holding the terminal"));
+    ASSERT_TRUE(isCooked(term.modes()));
+    term.send("pqrs");
+    ASSERT_TRUE(term.waitForRow(10, std::string(39, ' ') + "pqrs"));  // echoed meanwhile
+    std::ofstream(dir.path() / "go");
+    ASSERT_TRUE(term.waitForRow(6, "73"));
+    EXPECT_EQ(term.screen().text(), "relay ready\n78\n70\n71\n72\n73\n" + std::string(19, '\n'));
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+}
+
+// The menu runs "ruckel" as a child. A foreign child's output stays: nothing of the menu is
+// painted over it, and the menu goes on with its cursor hidden again.
+TEST_F(TerminalLifecycle, ForeignChildLeavesItsOutputOnTheScreen) {
+    TempDir dir;
+    fs::copy_file(std::string(kWahl), dir.path() / "wahl");
+    writeScript(dir.path() / "ruckel", "printf 'FREMD'\n");
+    Options options;
+    options.cwd = dir.path();
+    Terminal term(options);
+    term.start({(dir.path() / "wahl").string()});
+    ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+    const std::string menu = term.screen().text();
+    term.send("4");
+    ASSERT_TRUE(term.waitForBells(1));
+    ASSERT_TRUE(term.waitFor([](const Screen& s) { return !s.cursorVisible; }, kDefaultTimeout,
+                             "the cursor hidden again"));
+    const Screen after = term.screen();
+    EXPECT_TRUE(after.contains("FREMD"));
+    EXPECT_TRUE(after.contains("folgende Programme sind vorhanden"));
+    EXPECT_EQ(after.cursorRow, 24);
+    EXPECT_EQ(after.cursorCol, 53);
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+    expectHandedBack(term);
+}
+
+// A child built on the console draws on the shared screen, and the keys it leaves waiting are
+// the menu's next keys: here "z", which the menu answers with a beep.
+TEST_F(TerminalLifecycle, KeysAChildLeavesAreTheCallersNextKeys) {
+    TempDir dir;
+    fs::copy_file(std::string(kWahl), dir.path() / "wahl");
+    fs::copy_file(std::string(kKeyshow), dir.path() / "ruckel");
+    Options options;
+    options.cwd = dir.path();
+    Terminal term(options);
+    term.start({(dir.path() / "wahl").string()});
+    ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+    term.send("4");
+    term.send("q");
+    ASSERT_TRUE(term.waitForText("71"));
+    term.send(std::string(xterm::kF10) + "z");
+    ASSERT_TRUE(term.waitForBells(2));  // the menu's beep after the child, then the one for "z"
+    const Screen after = term.screen();
+    EXPECT_TRUE(after.contains("71"));
+    EXPECT_TRUE(after.contains("00 44"));
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+}
+
+}  // namespace
+}  // namespace schul::e2e
