@@ -53,7 +53,7 @@ constexpr int cp437FromUnicode(char32_t cp) {
     if (cp < 0x20) return static_cast<int>(cp);
     if (cp < 0x7F) return static_cast<int>(cp);
     if (cp == 0x03B2) return 0xE1;  // Greek beta, the usual stand-in for sharp s
-    for (int b = 0x7F; b < 256; ++b)
+    for (int b = 1; b < 256; b = b == 0x1F ? 0x7F : b + 1)  // the glyphs beyond ASCII
         if (kCp437ToUnicode[b] == cp) return b;
     return -1;
 }

@@ -400,13 +400,20 @@ int changedCells(const ScreenModel& model, const ShownScreen& shown, int rows, b
 // painted without trying it.
 constexpr int kChangesWorthARepaint = kScreenCols;
 
+// Erasing the display is allowed only where the display is no larger than the PC screen: on a
+// larger terminal it would wipe what lies outside rows 1-25, columns 1-80.
+bool mayEraseDisplay(const RenderRequest& request) {
+    return request.terminalCols <= kScreenCols && request.terminalRows <= kScreenRows;
+}
+
 // Paints rows 1..rows of the model, after clearing the terminal if asked, and puts the cursor at
 // the model's cursor (row 25 stands on row 24 when only 24 rows are shown). Where erasing does
-// not colour the cells, everything is painted after the clear.
+// not colour the cells, or may not be used, every cell is painted instead.
 void paintPicture(Painter& painter, const ScreenModel& model, const TerminalTraits& traits,
-                  int rows, bool clearFirst) {
-    if (clearFirst) painter.clear(commonBlankAttribute(model, rows));
-    const bool all = clearFirst && !traits.eraseTakesBackground;
+                  const RenderRequest& request, int rows, bool clearFirst) {
+    const bool erase = clearFirst && mayEraseDisplay(request);
+    if (erase) painter.clear(commonBlankAttribute(model, rows));
+    const bool all = clearFirst && !(erase && traits.eraseTakesBackground);
     painter.paint(model, rows, all ? Painter::Cells::all : Painter::Cells::changed);
     painter.moveOrRewrite(std::min<int>(model.row, rows), model.col, model, std::nullopt);
 }
@@ -496,15 +503,17 @@ void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& 
         painter.moveTo(std::clamp<int>(model.row, 1, std::max(1, request.terminalRows)),
                        std::clamp<int>(model.col, 1, std::max(1, request.terminalCols)));
     } else if (!known || changedCells(model, shown, rows, traits.utf8) < kChangesWorthARepaint) {
-        paintPicture(painter, model, traits, rows, !known);
+        paintPicture(painter, model, traits, request, rows, !known);
+    } else if (!mayEraseDisplay(request)) {
+        paintPicture(painter, model, traits, request, rows, false);
     } else {
         // Much has changed: paint both ways and keep the shorter.
         ShownScreen repainted = shown;
         std::string repaintBytes;
         Painter other(repainted, traits, repaintBytes);
-        paintPicture(other, model, traits, rows, true);
+        paintPicture(other, model, traits, request, rows, true);
         const std::size_t start = out.size();
-        paintPicture(painter, model, traits, rows, false);
+        paintPicture(painter, model, traits, request, rows, false);
         if (repaintBytes.size() < out.size() - start) {
             out.resize(start);
             out += repaintBytes;

@@ -431,11 +431,23 @@ bool colourMatches(const VTermColor& got, int pc, ColourDepth depth) {
     return VTERM_COLOR_IS_INDEXED(&got) && got.indexed.idx == index;
 }
 
+// The characters of the cells outside rows 1-25, columns 1-80, in reading order.
+std::u32string outsideCells(const Emulator& term) {
+    std::u32string cells;
+    for (int r = 1; r <= term.rows(); ++r)
+        for (int c = 1; c <= term.cols(); ++c)
+            if (r > kScreenRows || c > kScreenCols) cells += term.charAt(r, c);
+    return cells;
+}
+
 // What differs between the emulator and the model as a terminal of its size should show it:
-// rows 1..min(25, rows), columns 1..80, blanks outside, the cursor at the model's position
-// (row 24 for row 25 on a 24-row terminal), no scrolling. Empty when all agrees.
+// rows 1..min(25, rows), columns 1..80, everything outside as it was before (`outside`), the
+// cursor at the model's position (row 24 for row 25 on a 24-row terminal), no scrolling. Empty
+// when all agrees.
 std::string differences(const Emulator& term, const ScreenModel& model,
-                        const TerminalTraits& traits, bool cursorVisible) {
+                        const TerminalTraits& traits, bool cursorVisible,
+                        const std::u32string& outside) {
+    std::size_t outsideIndex = 0;
     std::string report;
     int count = 0;
     const auto note = [&](int r, int c, const std::string& what) {
@@ -446,7 +458,8 @@ std::string differences(const Emulator& term, const ScreenModel& model,
     for (int r = 1; r <= term.rows(); ++r)
         for (int c = 1; c <= term.cols(); ++c) {
             if (r > kScreenRows || c > kScreenCols) {
-                if (term.charAt(r, c) != U' ') note(r, c, "written outside the screen");
+                if (term.charAt(r, c) != outside[outsideIndex++])
+                    note(r, c, "written outside the screen");
                 continue;
             }
             const Cell& want = model.at(r, c);
@@ -549,8 +562,9 @@ void renderAndCheck(Emulator& term, const ScreenModel& model, ShownScreen& shown
                     const TerminalTraits& traits, bool cursorVisible, const std::string& context) {
     const RenderRequest request{term.rows(), term.cols(), cursorVisible};
     const std::string bytes = renderBytes(model, shown, traits, request);
+    const std::u32string outside = outsideCells(term);
     term.feed(bytes);
-    ASSERT_EQ(differences(term, model, traits, cursorVisible), "") << context << "\n"
+    ASSERT_EQ(differences(term, model, traits, cursorVisible, outside), "") << context << "\n"
                                                                    << readable(bytes);
     ASSERT_EQ(readable(renderBytes(model, shown, traits, request)), "") << context << ": again";
 }
@@ -563,6 +577,18 @@ TEST(RenderOnEmulator, MenuStartScreen) {
         term.scrolledLines = 0;
         ShownScreen shown;
         renderAndCheck(term, model, shown, s.traits, false, s.name());
+    }
+}
+
+// renderAndCheck compares what lies outside the PC screen with what was there before.
+TEST(RenderOnEmulator, ALargerTerminalKeepsWhatLiesOutsideTheScreen) {
+    for (const auto& [rows, cols] : {std::pair{30, 100}, std::pair{25, 81}, std::pair{26, 80}}) {
+        Emulator term(rows, cols);
+        for (int r = 1; r <= rows; ++r)
+            term.feed("\x1b[" + std::to_string(r) + "H" + std::string(cols, 'Z'));
+        ShownScreen shown;
+        renderAndCheck(term, menuStartScreen(), shown, TerminalTraits{}, false,
+                       std::to_string(cols) + "x" + std::to_string(rows));
     }
 }
 
