@@ -22,3 +22,6 @@ test: build
 
 clean:
 	rm -rf build build-*
+
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls package/*.deb

@@ -75,10 +75,20 @@ void Console::replaceProgram(std::string_view file, CallSite site) {
     fatalError(error != 0 ? error : 51, static_cast<int>(site.line()));
 }
 
+// The child draws on the shared screen; the caller keeps its own cursor and colour pair and sees
+// the cells as the child left them.
 void Console::runCommand(std::string_view command, CallSite site) {
     platform_.finishTones();
-    if (const LaunchError error = platform_.runCommand(command); error != 0)
-        fatalError(error, static_cast<int>(site.line()));
+    ScreenModel& screen = platform_.screen();
+    const auto row = screen.row, col = screen.col;
+    const bool pendingScroll = screen.pendingScroll;
+    const Attribute colours = screen.colours;
+    const LaunchError error = platform_.runCommand(command);
+    screen.row = row;
+    screen.col = col;
+    screen.pendingScroll = pendingScroll;
+    screen.colours = colours;
+    if (error != 0) fatalError(error, static_cast<int>(site.line()));
 }
 
 void Console::endProgram() {

@@ -143,6 +143,25 @@ TEST(Launching, FailedReplaceReportsItsErrorAtTheCallSite) {
     EXPECT_EQ(f.platform.events, (std::vector<std::string>{"replace hilfen.tbc", "end 1"}));
 }
 
+TEST(Launching, RunCommandKeepsTheCallersCursorAndColoursAndTheChildsCells) {
+    Fixture f;
+    f.platform.model.moveCursor(24, 53);
+    f.platform.model.setColours(15, 0);
+    f.platform.child = [](HeadlessPlatform& p) {
+        p.model.setColours(0, 7);
+        p.model.clearScreen();
+        p.model.printText("child");
+    };
+    f.console.beep();
+    f.console.runCommand("ruckel");
+    EXPECT_EQ(rowText(f.platform.model, 1), "child");
+    EXPECT_EQ(f.platform.model.at(1, 1).attr, makeAttribute(0, 7, false));
+    EXPECT_EQ(f.platform.model.row, 24);
+    EXPECT_EQ(f.platform.model.col, 53);
+    EXPECT_EQ(f.platform.model.colours, makeAttribute(15, 0, false));
+    EXPECT_EQ(f.platform.events, (std::vector<std::string>{"beep", "tones finished", "run ruckel"}));
+}
+
 TEST(Launching, EndProgramLetsTonesFinish) {
     Fixture f;
     f.console.beep();

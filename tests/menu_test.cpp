@@ -46,5 +46,82 @@ TEST(MenuScreen, UsesTheCodePage437Umlauts) {
     EXPECT_EQ(f.platform.model.at(21, 27).ch, 129);  // ü in drücken
 }
 
+// Runs the selection loop on the given keys and returns what happened.
+std::vector<std::string> runLoop(MenuFixture& f, const std::vector<std::string>& keys) {
+    f.platform.typeKeys(keys);
+    try {
+        f.menu.selectionLoop();
+    } catch (const ProgramReplaced&) {
+    } catch (const ProgramEnded&) {
+    } catch (const KeysExhausted&) {
+        f.platform.events.push_back("waiting");
+    }
+    return f.platform.events;
+}
+
+std::string hex(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const auto& k : keys) {
+        for (unsigned char ch : k) out += std::to_string(ch) + ".";
+        out += " ";
+    }
+    return out;
+}
+
+TEST(MenuLoop, EachKeyDoesWhatItsChoiceSays) {
+    using Events = std::vector<std::string>;
+    const std::string f1{"\0;", 2}, up{"\0H", 2}, nul{"\0\0", 2};
+    const struct {
+        std::vector<std::string> keys;
+        Events events;
+    } cases[] = {
+        {{"1"}, {"replace tippfix.tbc"}},
+        {{"2"}, {"replace blinkhol.tbc"}},
+        {{"3"}, {"replace funkhatz.tbc"}},
+        {{"h"}, {"replace hilfen.tbc"}},
+        {{"4"}, {"run ruckel", "beep", "waiting"}},
+        {{kKeyF10}, {"end 0"}},
+        {{"x", "3"}, {"beep", "tones finished", "replace funkhatz.tbc"}},
+        {{"H", "0", "5", " "}, {"beep", "beep", "beep", "beep", "waiting"}},
+        {{"\r", "\x1b", f1, up, nul}, {"beep", "beep", "beep", "beep", "beep", "waiting"}},
+        {{"4", "4", kKeyF10}, {"run ruckel", "beep", "tones finished", "run ruckel", "beep", "tones finished", "end 0"}},
+        {{"5", kKeyF10}, {"beep", "tones finished", "end 0"}},
+    };
+    for (const auto& c : cases) {
+        MenuFixture f;
+        EXPECT_EQ(runLoop(f, c.keys), c.events) << "keys: " << hex(c.keys);
+    }
+}
+
+TEST(MenuLoop, F10LeavesABlankScreenWithTheCursorHome) {
+    MenuFixture f;
+    f.menu.drawStartScreen();
+    runLoop(f, {kKeyF10});
+    ScreenModel blank;
+    blank.clearScreen();
+    EXPECT_EQ(f.platform.model, blank);
+}
+
+TEST(MenuLoop, AfterThePuzzleTheScreenIsWhatTheChildLeft) {
+    MenuFixture f;
+    f.menu.drawStartScreen();
+    f.platform.child = [](HeadlessPlatform& p) { p.model.clearScreen(); };
+    runLoop(f, {"4"});
+    EXPECT_EQ(dumpScreen(f.platform.model).substr(0, 25), std::string(25, '\n'));
+    EXPECT_EQ(f.platform.model.row, 24);
+    EXPECT_EQ(f.platform.model.col, 53);
+}
+
+TEST(MenuLoop, AModuleThatCannotStartEndsWithTheReportOnRow24) {
+    MenuFixture f;
+    f.menu.drawStartScreen();
+    f.platform.failingLaunches["hilfen.tbc"] = 53;
+    runLoop(f, {"h"});
+    const std::string dump = dumpScreen(f.platform.model);
+    EXPECT_NE(dump.find("Abbruch mir der F10 - Taste\nError 53  at pgm-ctr: "), std::string::npos) << dump;
+    EXPECT_EQ(f.platform.events.back(), "end 1");
+    EXPECT_EQ(f.platform.model.at(25, 1).ch, ' ');
+}
+
 }  // namespace
 }  // namespace schul

@@ -1,0 +1,240 @@
+// The process side of launching: the program file lookup, exec, the shell child, and errno to
+// error numbers.
+#include "launch.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+extern char** environ;
+
+namespace schul {
+namespace {
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool endsWithExe(std::string_view name) {
+    if (name.size() <= 4 || name[name.size() - 5] == '/') return false;
+    const std::string_view tail = name.substr(name.size() - 4);
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return tail[0] == '.' && lower(tail[1]) == 'e' && lower(tail[2]) == 'x' &&
+           lower(tail[3]) == 'e';
+}
+
+std::string joinPath(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+// The directory of a file, symbolic links resolved; empty when the file cannot be resolved.
+std::string resolvedDirectory(const char* file) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(file, nullptr), &std::free);
+    if (!resolved) return {};
+    const std::string path(resolved.get());
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+// The search path a shell uses when PATH is not set.
+std::string defaultSearchPath() {
+    const std::size_t size = confstr(_CS_PATH, nullptr, 0);
+    if (size == 0) return "/usr/bin:/bin";
+    std::string value(size, '\0');
+    confstr(_CS_PATH, value.data(), size);
+    value.resize(size - 1);
+    return value;
+}
+
+std::string searchPathOrDefault() {
+    const char* path = std::getenv("PATH");
+    return path ? std::string(path) : defaultSearchPath();
+}
+
+// This process's environment with selfDir put first in PATH.
+std::vector<std::string> childEnvironment(std::string_view selfDir) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::string_view(*entry).starts_with("PATH=") && !selfDir.empty()) continue;
+        environment.emplace_back(*entry);
+    }
+    if (!selfDir.empty())
+        environment.push_back("PATH=" + std::string(selfDir) + ":" + searchPathOrDefault());
+    return environment;
+}
+
+// SIGINT and SIGQUIT ignored for as long as the object lives, so that Ctrl-C and Ctrl-\ while a
+// child runs end only the child; the previous actions come back afterwards.
+class InterruptsIgnored {
+  public:
+    InterruptsIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &savedInterrupt_);
+        sigaction(SIGQUIT, &ignore, &savedQuit_);
+    }
+    ~InterruptsIgnored() {
+        sigaction(SIGINT, &savedInterrupt_, nullptr);
+        sigaction(SIGQUIT, &savedQuit_, nullptr);
+    }
+    InterruptsIgnored(const InterruptsIgnored&) = delete;
+    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+    // The signals the child gets back at their default action: those that were not ignored here
+    // before (one ignored by whoever started this program stays ignored, as it would have).
+    sigset_t defaultsForChild() const {
+        sigset_t set;
+        sigemptyset(&set);
+        if (savedInterrupt_.sa_handler != SIG_IGN) sigaddset(&set, SIGINT);
+        if (savedQuit_.sa_handler != SIG_IGN) sigaddset(&set, SIGQUIT);
+        return set;
+    }
+
+  private:
+    struct sigaction savedInterrupt_ {};
+    struct sigaction savedQuit_ {};
+};
+
+// Starts a child in this process group with no signal blocked and `defaults` at their default
+// action; the errno of a fork or exec that failed, else 0 (a child whose exec failed is reaped).
+int spawn(pid_t& child, const std::string& path, char* const argv[], char* const envp[],
+          const sigset_t& defaults) {
+    posix_spawnattr_t attributes;
+    if (const int error = posix_spawnattr_init(&attributes); error != 0) return error;
+    sigset_t noneBlocked;
+    sigemptyset(&noneBlocked);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, envp);
+    posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+void reap(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    }
+}
+
+struct ErrnoMapping {
+    int error;
+    LaunchError replace;
+    LaunchError startChild;
+};
+
+constexpr ErrnoMapping kErrnoMappings[] = {
+    {ENOENT, 53, 53},    {ENOTDIR, 76, 76}, {EACCES, 75, 75}, {EPERM, 75, 75}, {EMFILE, 67, 67},
+    {ENFILE, 67, 67},    {ENOMEM, 258, 7},  {E2BIG, 258, 7},  {EAGAIN, 7, 7},  {ENOEXEC, 206, 206},
+#ifdef ELIBBAD
+    {ELIBBAD, 206, 206},  // an ELF interpreter that is not a program
+#endif
+};
+
+constexpr LaunchError kOtherRefusal = 51;
+
+}  // namespace
+
+std::string withModuleExtension(std::string_view name) {
+    const std::size_t stop = name.size() >= 4 ? name.size() - 4 : 0;
+    for (std::size_t i = name.size(); i > stop; --i) {
+        if (isSeparator(name[i - 1])) break;
+        if (name[i - 1] == '.') return std::string(name);
+    }
+    return std::string(name) + ".TBC";
+}
+
+std::vector<std::string> programFileCandidates(std::string_view name, std::string_view selfDir) {
+    std::vector<std::string> names{std::string(name)};
+    if (endsWithExe(name)) names.emplace_back(name.substr(0, name.size() - 4));
+    std::vector<std::string> candidates = names;
+    if (selfDir.empty() || name.starts_with('/')) return candidates;
+    for (const auto& each : names) candidates.push_back(joinPath(selfDir, each));
+    return candidates;
+}
+
+std::string ownDirectory(const char* argv0) {
+    if (std::string dir = resolvedDirectory("/proc/self/exe"); !dir.empty()) return dir;
+    return directoryFromArgv0(argv0 ? argv0 : "", searchPathOrDefault());
+}
+
+std::string directoryFromArgv0(std::string_view argv0, std::string_view searchPath) {
+    if (argv0.empty()) return {};
+    const std::string program(argv0);
+    if (program.find('/') != std::string::npos) return resolvedDirectory(program.c_str());
+    while (true) {
+        const std::size_t colon = searchPath.find(':');
+        const std::string_view dir = searchPath.substr(0, colon);
+        const std::string candidate = joinPath(dir.empty() ? "." : dir, program);
+        if (isExecutableFile(candidate)) return resolvedDirectory(candidate.c_str());
+        if (colon == std::string_view::npos) return {};
+        searchPath.remove_prefix(colon + 1);
+    }
+}
+
+LaunchError execProgramFile(std::string_view name, std::string_view selfDir) {
+    const std::vector<std::string> candidates =
+        programFileCandidates(withModuleExtension(name), selfDir);
+    int firstError = ENOENT;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        std::string path = candidates[i];
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0) {
+            char* argv[] = {path.data(), nullptr};
+            execv(path.c_str(), argv);
+            return launchErrorFromErrno(errno);
+        }
+        if (i == 0) firstError = errno;
+    }
+    return launchErrorFromErrno(firstError);
+}
+
+LaunchError runShellCommand(std::string_view command, std::string_view selfDir,
+                            std::string_view shell) {
+    const std::string shellPath(shell);
+    std::string commandText(command);
+    std::string shellName = "sh", option = "-c";
+    char* argv[] = {shellName.data(), option.data(), commandText.data(), nullptr};
+    std::vector<std::string> environment = childEnvironment(selfDir);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const InterruptsIgnored interruptsIgnored;
+    pid_t child = 0;
+    const int error =
+        spawn(child, shellPath, argv, envp.data(), interruptsIgnored.defaultsForChild());
+    if (error != 0) return launchErrorFromErrno(error, LaunchStep::startChild);
+    reap(child);
+    return 0;
+}
+
+LaunchError launchErrorFromErrno(int error, LaunchStep step) {
+    for (const auto& mapping : kErrnoMappings) {
+        if (mapping.error == error)
+            return step == LaunchStep::replace ? mapping.replace : mapping.startChild;
+    }
+    return kOtherRefusal;
+}
+
+}  // namespace schul

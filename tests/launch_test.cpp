@@ -1,0 +1,416 @@
+// The launcher with real files and processes: name rules, exec of program files, the shell child.
+#include "launch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace schul {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory, removed with everything in it at the end (symbolic links resolved, so that
+// paths compare with what realpath gives).
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "schul-launch-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = fs::canonical(pattern);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
+
+  private:
+    fs::path path_;
+};
+
+void writeFile(const std::string& path, const std::string& content, fs::perms mode) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << content;
+    fs::permissions(path, mode);
+}
+
+constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
+constexpr auto kReadable = fs::perms::owner_read | fs::perms::owner_write;
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+int closeOnExecPipe(int ends[2]) {
+    if (pipe(ends) != 0) return -1;
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
+struct ChildOutcome {
+    std::optional<std::string> answer;  // none when the child replaced itself by exec
+    int exitCode = -1;                  // -1 when it did not exit normally
+};
+
+// Runs `body` in a forked child, so that it may chdir, change its environment and exec. Its
+// answer comes back through a pipe that closes on exec.
+ChildOutcome runInChild(const std::function<std::string()>& body) {
+    int answer[2];
+    if (closeOnExecPipe(answer) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        const std::string text = "answer:" + body();
+        (void)!write(answer[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(answer[1]);
+    const std::string text = readAll(answer[0]);
+    close(answer[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    }
+    ChildOutcome outcome;
+    if (text.starts_with("answer:")) outcome.answer = text.substr(7);
+    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    return outcome;
+}
+
+std::string noChildLeft() {
+    const bool none = waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+    return none ? "" : " and a child left";
+}
+
+TEST(ModuleExtension, AppendedOnlyWithoutADotInTheLastFourCharacters) {
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"tippfix.tbc", "tippfix.tbc"},
+        {"wahl.exe", "wahl.exe"},
+        {"hilfen", "hilfen.TBC"},
+        {"x.y", "x.y"},
+        {"ab.", "ab."},
+        {"a.bcd", "a.bcd"},
+        {"a.bcde", "a.bcde.TBC"},
+        {".profile", ".profile.TBC"},
+        {"a.b/cdefg", "a.b/cdefg.TBC"},  // the dot lies beyond the last four
+        {"a.b/cd", "a.b/cd.TBC"},        // the look back stops at the separator
+        {"a.b\\cd", "a.b\\cd.TBC"},
+        {"", ".TBC"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(withModuleExtension(c.name), c.expected) << c.name;
+}
+
+TEST(ProgramFileCandidates, AsGivenThenWithoutExeThenTheSameInTheOwnDirectory) {
+    using List = std::vector<std::string>;
+    const struct {
+        const char* name;
+        const char* selfDir;
+        List expected;
+    } cases[] = {
+        {"tippfix.tbc", "/s", {"tippfix.tbc", "/s/tippfix.tbc"}},
+        {"wahl.exe", "/s", {"wahl.exe", "wahl", "/s/wahl.exe", "/s/wahl"}},
+        {"WAHL.EXE", "/s/", {"WAHL.EXE", "WAHL", "/s/WAHL.EXE", "/s/WAHL"}},
+        {"sub/x.tbc", "/s", {"sub/x.tbc", "/s/sub/x.tbc"}},
+        {"/abs/wahl.exe", "/s", {"/abs/wahl.exe", "/abs/wahl"}},
+        {"wahl.exe", "", {"wahl.exe", "wahl"}},
+        {".exe", "/s", {".exe", "/s/.exe"}},
+        {"d/.exe", "/s", {"d/.exe", "/s/d/.exe"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(programFileCandidates(c.name, c.selfDir), c.expected)
+            << c.name << " in " << c.selfDir;
+}
+
+TEST(LaunchErrorFromErrno, TellsLoadingFromStartingAChild) {
+    const struct {
+        int error;
+        LaunchError replace, startChild;
+    } cases[] = {
+        {ENOENT, 53, 53},    {ENOTDIR, 76, 76}, {EACCES, 75, 75}, {EPERM, 75, 75},
+        {EMFILE, 67, 67},    {ENFILE, 67, 67},  {ENOMEM, 258, 7}, {EAGAIN, 7, 7},
+        {ENOEXEC, 206, 206}, {ETXTBSY, 51, 51}, {ELOOP, 51, 51},  {EIO, 51, 51},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(launchErrorFromErrno(c.error), c.replace) << "errno " << c.error;
+        EXPECT_EQ(launchErrorFromErrno(c.error, LaunchStep::startChild), c.startChild)
+            << "errno " << c.error;
+    }
+}
+
+// A working directory and the running program's directory, with program files in either.
+class ExecFixture : public ::testing::Test {
+  protected:
+    enum class Kind { module, notExecutable, directory, garbage };
+
+    std::string work() const { return root / "work"; }
+    std::string self() const { return root / "self"; }
+    std::string marker() const { return root / "ran"; }
+
+    // A module that records the name it was started by.
+    void add(const std::string& relative, Kind kind) {
+        const std::string path = root / relative;
+        const std::string module = "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker() + "'\n";
+        switch (kind) {
+            case Kind::module:
+                writeFile(path, module, kExecutable);
+                break;
+            case Kind::notExecutable:
+                writeFile(path, module, kReadable);
+                break;
+            case Kind::directory:
+                fs::create_directories(path);
+                break;
+            case Kind::garbage:
+                writeFile(path, "no program here\n", kExecutable);
+                break;
+        }
+    }
+
+    // execProgramFile in a child that works in work(): the error it returned, or "ran NAME".
+    std::string launch(const std::string& name) {
+        fs::create_directories(work());
+        fs::create_directories(self());
+        const ChildOutcome outcome = runInChild([&] {
+            if (chdir(work().c_str()) != 0) return std::string("chdir failed");
+            return "error " + std::to_string(execProgramFile(name, self()));
+        });
+        if (outcome.answer) return *outcome.answer;
+        if (outcome.exitCode != 0) return "exit " + std::to_string(outcome.exitCode);
+        return "ran " + readFile(marker()).value_or("nothing");
+    }
+
+    TempDir root;
+};
+
+TEST_F(ExecFixture, FindsTheFirstCandidateThatExists) {
+    const struct {
+        const char* title;
+        std::vector<std::pair<std::string, Kind>> files;
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"as given", {{"work/tippfix.tbc", Kind::module}}, "tippfix.tbc", "ran tippfix.tbc"},
+        {".exe stripped", {{"work/wahl", Kind::module}}, "wahl.exe", "ran wahl"},
+        {"as given first",
+         {{"work/wahl", Kind::module}, {"work/wahl.exe", Kind::module}},
+         "wahl.exe",
+         "ran wahl.exe"},
+        {".TBC appended", {{"work/hilfen.TBC", Kind::module}}, "hilfen", "ran hilfen.TBC"},
+        {"own directory", {{"self/wahl", Kind::module}}, "wahl.exe", "ran " + self() + "/wahl"},
+        {"current directory first",
+         {{"work/hilfen.tbc", Kind::module}, {"self/hilfen.tbc", Kind::module}},
+         "hilfen.tbc",
+         "ran hilfen.tbc"},
+        {"in a subdirectory",
+         {{"self/sub/x.tbc", Kind::module}},
+         "sub/x.tbc",
+         "ran " + self() + "/sub/x.tbc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        for (const auto& [path, kind] : c.files) add(path, kind);
+        EXPECT_EQ(launch(c.name), c.expected);
+    }
+}
+
+TEST_F(ExecFixture, ReportsTheErrorNumberOfAFileThatCannotBeRun) {
+    const struct {
+        const char* title;
+        std::vector<std::pair<std::string, Kind>> files;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"missing", {}, "hilfen.tbc", "error 53"},
+        // A file that exists is the one found, even when a runnable one lies further on.
+        {"not executable",
+         {{"work/x.tbc", Kind::notExecutable}, {"self/x.tbc", Kind::module}},
+         "x.tbc",
+         "error 75"},
+        {"a directory", {{"work/d.tbc", Kind::directory}}, "d.tbc", "error 75"},
+        {"behind a file", {{"work/file", Kind::notExecutable}}, "file/x.tbc", "error 76"},
+        {"neither binary nor script", {{"work/g.tbc", Kind::garbage}}, "g.tbc", "error 206"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        for (const auto& [path, kind] : c.files) add(path, kind);
+        EXPECT_EQ(launch(c.name), c.expected);
+        EXPECT_FALSE(fs::exists(marker()));
+    }
+}
+
+TEST_F(ExecFixture, HandsOnTheEnvironmentAndOpenDescriptors) {
+    // The module writes the segment's variable to descriptor 9, which its caller left open.
+    writeFile(work() + "/modul.tbc", "#!/bin/sh\nprintf '%s' \"$SCHULPROG_CONSOLE\" >&9\n",
+              kExecutable);
+    fs::create_directories(self());
+    int channel[2];
+    ASSERT_EQ(closeOnExecPipe(channel), 0);
+    const ChildOutcome outcome = runInChild([&] {
+        if (chdir(work().c_str()) != 0 || dup2(channel[1], 9) != 9) return std::string("setup");
+        close(channel[0]);
+        close(channel[1]);
+        setenv("SCHULPROG_CONSOLE", "xyz", 1);
+        return "error " + std::to_string(execProgramFile("modul.tbc", self()));
+    });
+    close(channel[1]);
+    const std::string received = readAll(channel[0]);
+    close(channel[0]);
+    EXPECT_FALSE(outcome.answer) << *outcome.answer;
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(received, "xyz");
+}
+
+// A command run in a child that works in work() with a PATH of its own.
+class ShellFixture : public ExecFixture {
+  protected:
+    void SetUp() override {
+        fs::create_directories(work());
+        fs::create_directories(self());
+    }
+
+    // A command named `name` in `dir` that writes `tag` to the file "ran" of the current directory.
+    void addCommand(const std::string& dir, const std::string& name, const std::string& tag) {
+        writeFile(dir + "/" + name, "#!/bin/sh\nprintf '%s' '" + tag + "' > ran\n", kExecutable);
+    }
+
+    // runShellCommand's result, then what the child saw afterwards.
+    std::string run(const std::string& command, const std::string& path,
+                    const std::string& shell = std::string(kShell)) {
+        const ChildOutcome outcome = runInChild([&] {
+            const int errors = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (chdir(work().c_str()) != 0 || dup2(errors, 2) != 2) return std::string("setup");
+            setenv("PATH", path.c_str(), 1);
+            const LaunchError error = runShellCommand(command, self(), shell);
+            const char* after = getenv("PATH");
+            const std::string pathNote = after && after == path ? "" : " and PATH changed";
+            return "returned " + std::to_string(error) + pathNote + noChildLeft();
+        });
+        return outcome.answer.value_or("no answer");
+    }
+
+    std::string errors() const { return readFile(root / "stderr").value_or(""); }
+};
+
+TEST_F(ShellFixture, FindsCommandsInTheOwnDirectoryFirstAndIgnoresTheExitStatus) {
+    const std::string other = root / "other";
+    addCommand(other, "schulbefehl", "other");
+    addCommand(self(), "schulbefehl", "self");
+    EXPECT_EQ(run("schulbefehl; exit 3", other + ":/usr/bin:/bin"), "returned 0");
+    EXPECT_EQ(readFile(work() + "/ran").value_or("nothing"), "self");
+}
+
+TEST_F(ShellFixture, AMissingCommandIsTheShellsOwnReport) {
+    EXPECT_EQ(run("schulgibtsnicht", "/usr/bin:/bin"), "returned 0");
+    EXPECT_NE(errors().find("schulgibtsnicht"), std::string::npos) << errors();
+}
+
+TEST_F(ShellFixture, AShellThatCannotStartGivesItsErrorNumber) {
+    writeFile(root / "sh-plain", "#!/bin/sh\n", kReadable);
+    writeFile(root / "sh-garbage", "no program\n", kExecutable);
+    const struct {
+        std::string shell;
+        const char* expected;
+    } cases[] = {
+        {root / "missing-sh", "returned 53"},
+        {root / "sh-plain", "returned 75"},
+        {root.path().string(), "returned 75"},
+        {root / "sh-garbage", "returned 206"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run("true", "/usr/bin:/bin", c.shell), c.expected) << c.shell;
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+TEST_F(ShellFixture, InterruptsEndTheChildButNotTheCaller) {
+    const ChildOutcome outcome = runInChild([&] {
+        if (chdir(work().c_str()) != 0) return std::string("setup");
+        std::signal(SIGINT, [](int) { interrupted = 1; });
+        // The caller is sent SIGINT while it waits; the shell then interrupts itself.
+        runShellCommand("kill -INT $PPID; kill -INT $$; echo survived > survived", self());
+        std::string report = interrupted ? "caller interrupted" : "caller waited";
+        report += fs::exists("survived") ? ", shell survived" : ", shell ended";
+        std::raise(SIGINT);
+        report += interrupted ? ", handler back" : ", handler lost";
+        return report + noChildLeft();
+    });
+    EXPECT_EQ(outcome.answer.value_or("no answer"), "caller waited, shell ended, handler back");
+}
+
+TEST(OwnDirectory, IsTheDirectoryOfTheRunningProgram) {
+    if (!fs::exists("/proc/self/exe")) GTEST_SKIP() << "no /proc here";
+    EXPECT_EQ(ownDirectory(nullptr), fs::canonical("/proc/self/exe").parent_path().string());
+}
+
+TEST(OwnDirectory, FollowsArgv0ToTheProgramFile) {
+    TempDir root;
+    const std::string bin = root / "bin";
+    writeFile(bin + "/prog", "", kExecutable);
+    writeFile(root / "plain/prog", "", kReadable);
+    fs::create_directories(root / "links");
+    fs::create_symlink("../bin/prog", root / "links/wahl");
+    const struct {
+        std::string argv0, searchPath, expected;
+    } cases[] = {
+        {bin + "/prog", "", bin},
+        {root / "links/wahl", "", bin},
+        {"prog", "/nonexistent:" + (root / "plain") + ":" + bin, bin},
+        {"wahl", root / "links", bin},
+        {"prog", "/nonexistent", ""},
+        {"", bin, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(directoryFromArgv0(c.argv0, c.searchPath), c.expected)
+            << c.argv0 << " in " << c.searchPath;
+
+    // Relative names, and an empty PATH entry, count from the current directory.
+    const ChildOutcome outcome = runInChild([&] {
+        if (chdir(root.path().c_str()) != 0) return std::string("setup");
+        std::string found = directoryFromArgv0("./links/wahl", "") + " ";
+        if (chdir(bin.c_str()) != 0) return std::string("setup");
+        return found + directoryFromArgv0("prog", "/nonexistent:");
+    });
+    EXPECT_EQ(outcome.answer.value_or("no answer"), bin + " " + bin);
+}
+
+}  // namespace
+}  // namespace schul
