@@ -31,7 +31,8 @@ namespace schul::e2e {
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/schul-e2e-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp: " + std::string(strerror(errno)));
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp: " + std::string(strerror(errno)));
     path_ = pattern;
 }
 
@@ -64,7 +65,9 @@ std::uint32_t palette256Rgb(int index) {
 }
 
 int nearestVga(std::uint32_t rgb) {
-    const auto channel = [](std::uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+    const auto channel = [](std::uint32_t c, int shift) {
+        return static_cast<int>(c >> shift & 0xFF);
+    };
     int best = 0;
     long bestDistance = -1;
     for (int pc = 0; pc < 16; ++pc) {
@@ -83,7 +86,9 @@ int nearestVga(std::uint32_t rgb) {
 
 }  // namespace
 
-std::uint32_t vgaRgb(int pc) { return kVga.at(pc); }
+std::uint32_t vgaRgb(int pc) {
+    return kVga.at(pc);
+}
 
 int pcColour(const TermColour& colour, bool foreground) {
     switch (colour.kind) {
@@ -168,7 +173,9 @@ ScreenModel Screen::toModel() const {
     return model;
 }
 
-std::string Screen::dump() const { return dumpScreen(toModel()); }
+std::string Screen::dump() const {
+    return dumpScreen(toModel());
+}
 
 bool Screen::anythingOutsidePcScreen() const {
     for (int r = 1; r <= rows; ++r) {
@@ -302,17 +309,31 @@ struct Terminal::Emulator {
         return cell;
     }
 
+    static bool penIsDefault(const VTermState* state) {
+        VTermValue value;
+        for (VTermAttr flag : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE}) {
+            vterm_state_get_penattr(state, flag, &value);
+            if (value.boolean) return false;
+        }
+        vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+        if (colourOf(value.color).kind != TermColour::Kind::standard) return false;
+        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+        return colourOf(value.color).kind == TermColour::Kind::standard;
+    }
+
     Screen snapshot() const {
         Screen s;
         vterm_get_size(vt, &s.rows, &s.cols);
         s.cells.reserve(static_cast<std::size_t>(s.rows * s.cols));
         for (int r = 0; r < s.rows; ++r)
             for (int c = 0; c < s.cols; ++c) s.cells.push_back(cellAt(r, c));
+        VTermState* state = vterm_obtain_state(vt);
         VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+        vterm_state_get_cursorpos(state, &pos);
         s.cursorRow = pos.row + 1;
         s.cursorCol = pos.col + 1;
         s.cursorVisible = cursorVisible;
+        s.penIsDefault = penIsDefault(state);
         return s;
     }
 };
@@ -322,16 +343,21 @@ struct Terminal::Emulator {
 
 namespace {
 
-void setCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+void setCloseOnExec(int fd) {
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+}
 
 std::runtime_error systemError(const std::string& what) {
     return std::runtime_error(what + ": " + strerror(errno));
 }
 
 std::vector<std::string> childEnvironment(const Options& o, const std::filesystem::path& home) {
-    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home.string(),
-                                    "TERM=" + o.term,  "LANG=" + o.locale,
-                                    "LC_ALL=" + o.locale, "SCHULPROG_SOUND=bell"};
+    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin",
+                                    "HOME=" + home.string(),
+                                    "TERM=" + o.term,
+                                    "LANG=" + o.locale,
+                                    "LC_ALL=" + o.locale,
+                                    "SCHULPROG_SOUND=bell"};
     if (!o.colorterm.empty()) env.push_back("COLORTERM=" + o.colorterm);
     // A sanitizer build of a program reads its options from here.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
@@ -477,7 +503,9 @@ void Terminal::writeAll(std::string_view bytes) {
     }
 }
 
-void Terminal::send(std::string_view bytes) { writeAll(bytes); }
+void Terminal::send(std::string_view bytes) {
+    writeAll(bytes);
+}
 
 void Terminal::resize(int rows, int cols) {
     std::lock_guard lock(mutex_);
@@ -514,9 +542,9 @@ Screen Terminal::screen() const {
         return condition(last);
     });
     if (met) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waited " << timeout.count() << " ms for " << what
-                                         << " in vain; the terminal shows\n"
-                                         << describe(last);
+    return ::testing::AssertionFailure()
+           << "waited " << timeout.count() << " ms for " << what << " in vain; the terminal shows\n"
+           << describe(last);
 }
 
 ::testing::AssertionResult Terminal::waitForText(std::string_view utf8, milliseconds timeout) {
@@ -527,7 +555,8 @@ Screen Terminal::screen() const {
 ::testing::AssertionResult Terminal::waitForRow(int row, std::string_view utf8,
                                                 milliseconds timeout) {
     return waitFor([&](const Screen& s) { return row <= s.rows && s.rowText(row) == utf8; },
-                   timeout, "row " + std::to_string(row) + " to read \"" + std::string(utf8) + "\"");
+                   timeout,
+                   "row " + std::to_string(row) + " to read \"" + std::string(utf8) + "\"");
 }
 
 ::testing::AssertionResult Terminal::waitForDump(const std::string& expected,
@@ -581,7 +610,9 @@ bool Terminal::reap(bool block) {
     return true;
 }
 
-bool Terminal::running() { return pid_ > 0 && !reap(false); }
+bool Terminal::running() {
+    return pid_ > 0 && !reap(false);
+}
 
 std::optional<ExitStatus> Terminal::wait(milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;

@@ -39,21 +39,21 @@ inline constexpr std::string_view kLeft = "\x1b[D";
 
 // A directory of its own under $TMPDIR (or /tmp), removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // A colour as the terminal holds it, before it is mapped to the PC palette.
 struct TermColour {
     enum class Kind { standard, ansi16, palette256, rgb } kind = Kind::standard;
-    int index = 0;  // ansi16 0..15, palette256 16..255
+    int index = 0;                              // ansi16 0..15, palette256 16..255
     std::uint8_t red = 0, green = 0, blue = 0;  // rgb
     friend bool operator==(const TermColour&, const TermColour&) = default;
 };
@@ -80,6 +80,7 @@ struct Screen {
     std::vector<TermCell> cells;  // row-major
     int cursorRow = 1, cursorCol = 1;
     bool cursorVisible = true;
+    bool penIsDefault = true;  // the pen for the next text: default colours, no attributes
 
     const TermCell& at(int row, int col) const { return cells[(row - 1) * cols + (col - 1)]; }
     // One row as UTF-8, trailing blanks dropped.
@@ -127,7 +128,7 @@ struct Bell {
 };
 
 class Terminal {
-public:
+  public:
     explicit Terminal(Options options = {});
     ~Terminal();  // kills what still runs (the whole process group) and cleans up
     Terminal(const Terminal&) = delete;
@@ -174,7 +175,7 @@ public:
     termios modes() const;  // now
     const std::filesystem::path& cwd() const { return cwd_; }
 
-private:
+  private:
     struct Emulator;
     void readLoop();
     void stopReader();

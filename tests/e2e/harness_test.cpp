@@ -1,5 +1,7 @@
 // The harness itself, proven with plain shell programs: what it reads back from the emulated
 // screen, what it sends, the exit status, the terminal modes, resizing and hang-up.
+#include "harness.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -8,13 +10,14 @@
 #include <vector>
 
 #include "cp437.h"
-#include "harness.h"
 #include "headless.h"
 
 namespace schul::e2e {
 namespace {
 
-std::vector<std::string> shell(const std::string& script) { return {"/bin/sh", "-c", script}; }
+std::vector<std::string> shell(const std::string& script) {
+    return {"/bin/sh", "-c", script};
+}
 
 struct ColourCase {
     const char* sgr;  // parameters of one SGR sequence
@@ -25,25 +28,25 @@ struct ColourCase {
 TEST(HarnessScreen, MapsTerminalColoursToThePcPalette) {
     const std::vector<ColourCase> cases = {
         {"0", 7, 0, false},
-        {"31", 4, 0, false},          // ANSI red is PC 4
-        {"33;44", 6, 1, false},       // ANSI yellow, blue background
-        {"36;41", 3, 4, false},       // ANSI cyan, red background
-        {"94", 9, 0, false},          // bright blue
+        {"31", 4, 0, false},     // ANSI red is PC 4
+        {"33;44", 6, 1, false},  // ANSI yellow, blue background
+        {"36;41", 3, 4, false},  // ANSI cyan, red background
+        {"94", 9, 0, false},     // bright blue
         {"97;47", 15, 7, false},
-        {"1;31", 4, 0, false},        // bold does not brighten
-        {"38;5;130", 6, 0, false},    // palette brown
+        {"1;31", 4, 0, false},      // bold does not brighten
+        {"38;5;130", 6, 0, false},  // palette brown
         {"38;5;248;48;5;19", 7, 1, false},
-        {"38;5;240", 8, 0, false},    // a grey of the ramp
+        {"38;5;240", 8, 0, false},  // a grey of the ramp
         {"38;2;170;85;0", 6, 0, false},
         {"38;2;250;250;90;48;2;0;170;170", 14, 3, false},
         {"5;38;2;255;255;255", 15, 0, true},
-        {"7", 0, 7, false},           // reverse video of the default colours
+        {"7", 0, 7, false},  // reverse video of the default colours
         {"7;31;42", 2, 4, false},
     };
     std::string script = "printf '";
     for (std::size_t i = 0; i < cases.size(); ++i)
         script += "\\033[" + std::to_string(i + 1) + ";1H\\033[0;" + cases[i].sgr + "mX";
-    script += "\\033[0m'; sleep 10";
+    script += "'; sleep 10";
     Terminal term;
     term.start(shell(script));
     const int lastRow = static_cast<int>(cases.size());
@@ -60,6 +63,7 @@ TEST(HarnessScreen, MapsTerminalColoursToThePcPalette) {
     EXPECT_EQ(screen.at(1, 1).rawFg.kind, TermColour::Kind::standard);
     EXPECT_EQ(screen.at(8, 1).rawFg.kind, TermColour::Kind::palette256);
     EXPECT_EQ(screen.at(11, 1).rawFg, (TermColour{TermColour::Kind::rgb, 0, 170, 85, 0}));
+    EXPECT_FALSE(screen.penIsDefault);
 }
 
 TEST(HarnessColours, EveryVgaColourComesBackFromItsNearestPaletteEntries) {
@@ -71,7 +75,7 @@ TEST(HarnessColours, EveryVgaColourComesBackFromItsNearestPaletteEntries) {
     }
     // Entries of the 256-colour palette a renderer picks for the VGA colours.
     const std::vector<std::pair<int, int>> nearest = {
-        {16, 0}, {19, 1}, {34, 2}, {37, 3}, {124, 4}, {127, 5}, {130, 6}, {248, 7},
+        {16, 0},  {19, 1}, {34, 2},  {37, 3},  {124, 4},  {127, 5},  {130, 6},  {248, 7},
         {240, 8}, {63, 9}, {83, 10}, {87, 11}, {203, 12}, {207, 13}, {227, 14}, {231, 15},
     };
     for (const auto& [index, pc] : nearest)
@@ -85,7 +89,7 @@ struct GlyphCase {
 
 TEST(HarnessScreen, ReadsGlyphsAsCodePage437) {
     const std::vector<GlyphCase> cases = {
-        {"A", 'A'}, {"Ä", 0x8E}, {"ü", 0x81}, {"ß", 0xE1}, {"═", 0xCD}, {"╗", 0xBB},
+        {"A", 'A'},  {"Ä", 0x8E}, {"ü", 0x81}, {"ß", 0xE1}, {"═", 0xCD}, {"╗", 0xBB},
         {"│", 0xB3}, {"☺", 0x01}, {"♪", 0x0D}, {"⌂", 0x7F}, {"€", -1},
     };
     std::string line;
@@ -103,8 +107,9 @@ TEST(HarnessScreen, ReadsGlyphsAsCodePage437) {
 
 TEST(HarnessScreen, ConvertsToThePcScreenModel) {
     Terminal term;
-    term.start(shell("printf '\\033[2;3H\\033[30;47mHallo\\033[0m \\033[5;34mÄ\\033[0m"
-                     "\\033[25;80H═\\033[24;1H'; sleep 10"));
+    term.start(
+        shell("printf '\\033[2;3H\\033[30;47mHallo\\033[0m \\033[5;34mÄ\\033[0m"
+              "\\033[25;80H═\\033[24;1H'; sleep 10"));
     ASSERT_TRUE(term.waitFor([](const Screen& s) { return s.cursorRow == 24; }));
     ScreenModel expected;
     expected.moveCursor(2, 3);
@@ -121,13 +126,15 @@ TEST(HarnessScreen, ConvertsToThePcScreenModel) {
     EXPECT_EQ(dumpScreen(actual), dumpScreen(expected));
     EXPECT_EQ(actual.row, 24);
     EXPECT_EQ(actual.col, 1);
+    EXPECT_TRUE(term.screen().penIsDefault);
     EXPECT_TRUE(term.waitForDump(dumpScreen(expected)));
 }
 
 TEST(HarnessScreen, TracksTheCursorAndItsVisibility) {
     Terminal term;
-    term.start(shell("stty raw -echo; printf '\\033[7;12H\\033[?25l'; head -c 1 >/dev/null;"
-                     " printf '\\033[?25h\\033[20;2H'; sleep 10"));
+    term.start(
+        shell("stty raw -echo; printf '\\033[7;12H\\033[?25l'; head -c 1 >/dev/null;"
+              " printf '\\033[?25h\\033[20;2H'; sleep 10"));
     ASSERT_TRUE(term.waitFor([](const Screen& s) { return !s.cursorVisible; }));
     Screen screen = term.screen();
     EXPECT_EQ(screen.cursorRow, 7);
@@ -180,14 +187,18 @@ TEST(HarnessOutput, CountsBellsButNotStringTerminators) {
     EXPECT_LE(before, bells[0].at);
     EXPECT_LE(bells[0].at, bells[1].at);
     EXPECT_LE(bells[1].at, Clock::now());
-    EXPECT_EQ(term.output(), "\x1b]0;title\x07" "a\x07" "b\x07");
+    EXPECT_EQ(term.output(),
+              "\x1b]0;title\x07"
+              "a\x07"
+              "b\x07");
     EXPECT_TRUE(term.waitForBells(2));
 }
 
 TEST(HarnessInput, SendsBytesUnchangedAndAnswersQueries) {
     Terminal term;
-    term.start(shell("stty raw -echo; printf '\\033[3;5H\\033[6n'; head -c 6 | od -An -tx1;"
-                     " head -c 9 | od -An -tx1; sleep 10"));
+    term.start(
+        shell("stty raw -echo; printf '\\033[3;5H\\033[6n'; head -c 6 | od -An -tx1;"
+              " head -c 9 | od -An -tx1; sleep 10"));
     // The emulator's answer to the cursor position query: ESC [ 3 ; 5 R.
     ASSERT_TRUE(term.waitForText("1b 5b 33 3b 35 52"));
     term.send(std::string(xterm::kF10) + "\r" + "ä" + "\x03");
@@ -252,9 +263,9 @@ TEST(HarnessProcess, GivesTheChildAnEnvironmentOfItsOwn) {
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
     unsetenv("SCHULPROG_CONSOLE");
     const std::string out = term.output();
-    for (const std::string& line : std::vector<std::string>{"TERM=xterm\r\n", "LANG=C\r\n", "LC_ALL=C\r\n",
-                                    "EXTRA=1\r\n", "HOME=" + term.cwd().string() + "\r\n",
-                                    "pwd=" + term.cwd().string() + "\r\n"})
+    for (const std::string& line : std::vector<std::string>{
+             "TERM=xterm\r\n", "LANG=C\r\n", "LC_ALL=C\r\n", "EXTRA=1\r\n",
+             "HOME=" + term.cwd().string() + "\r\n", "pwd=" + term.cwd().string() + "\r\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line;
     for (const char* absent : {"COLORTERM=", "SCHULPROG_CONSOLE=", "SCHULPROG_SOUND="})
         EXPECT_EQ(out.find(absent), std::string::npos) << absent;
@@ -269,7 +280,9 @@ TEST(HarnessProcess, GivesTheChildAnEnvironmentOfItsOwn) {
         EXPECT_NE(defaults.output().find(line), std::string::npos) << line;
 }
 
-bool hasFlags(tcflag_t flags, tcflag_t wanted) { return (flags & wanted) == wanted; }
+bool hasFlags(tcflag_t flags, tcflag_t wanted) {
+    return (flags & wanted) == wanted;
+}
 
 TEST(HarnessModes, SeesModesAProgramLeavesBehind) {
     Terminal term;
@@ -289,8 +302,9 @@ TEST(HarnessModes, ResizingReachesTheProgramAndTheEmulator) {
     Options options;
     options.rows = 24;
     Terminal term(options);
-    term.start(shell("trap 'stty size; exit 0' WINCH; stty size; i=0;"
-                     " while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done"));
+    term.start(
+        shell("trap 'stty size; exit 0' WINCH; stty size; i=0;"
+              " while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done"));
     ASSERT_TRUE(term.waitForText("24 80"));
     term.resize(30, 100);
     ASSERT_TRUE(term.waitForText("30 100"));
