@@ -491,20 +491,20 @@ void Terminal::stopReader() {
     reader_.join();
 }
 
-void Terminal::writeAll(std::string_view bytes) {
+bool Terminal::writeAll(std::string_view bytes) {
     std::lock_guard lock(writeMutex_);
-    while (!bytes.empty() && master_ >= 0) {
+    while (!bytes.empty()) {
+        if (master_ < 0) return false;
         const ssize_t n = write(master_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw systemError("write to the terminal");
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
 }
 
 void Terminal::send(std::string_view bytes) {
-    writeAll(bytes);
+    if (!writeAll(bytes)) throw systemError("write to the terminal");
 }
 
 void Terminal::resize(int rows, int cols) {

@@ -179,7 +179,7 @@ class Terminal {
     struct Emulator;
     void readLoop();
     void stopReader();
-    void writeAll(std::string_view bytes);
+    bool writeAll(std::string_view bytes);  // false when the terminal refused them
     bool reap(bool block);
 
     Options options_;
