@@ -10,29 +10,65 @@
 
 namespace schul {
 
+// Key strings of keys without a character: NUL and the PC scan code.
+inline std::string scanCodeKey(int code) { return std::string{'\0', static_cast<char>(code)}; }
+// Any sequence the decoder does not know, and a typed character code page 437 lacks.
+inline const std::string kUnknownKey{"\0\0", 2};
+
 struct DecodedKey {
     enum class Status { key, needMore } status = Status::needMore;
-    std::string key;          // the Key string; NUL NUL for a sequence or character not known
-    std::size_t consumed = 0; // bytes of the input that made the key
+    std::string key;           // the Key string; NUL NUL for a sequence or character not known
+    std::size_t consumed = 0;  // bytes of the input that made the key
 };
 
+using KeySequences = std::vector<std::pair<std::string, std::string>>;
+
+// What the decoder makes of its input:
+// - ASCII as it is, with CR and LF both Enter (13), DEL Backspace (8), and NUL (Ctrl-Space) the
+//   PC's Ctrl-2 (NUL 3), so that no Key string is a lone NUL.
+// - A UTF-8 character gives its code page 437 byte, or NUL NUL where code page 437 lacks it.
+//   Each byte that cannot start or continue a character is one NUL NUL key of its own.
+// - Terminal sequences of xterm, VT220, rxvt, PuTTY, the Linux console, tmux and screen, in both
+//   cursor-key modes. Combined modifiers count as the PC keyboard ranks them: Alt (or Meta)
+//   before Ctrl before Shift. Cursor and editing keys give their plain key with any modifier.
+//   Shift-F1 and Shift-F2 on terminals that number them on as F11 and F12 give F11 and F12.
+// - Escape and a letter is Alt and that letter; Escape and a control character or a non-ASCII
+//   byte is Escape, and that byte is a key of its own (so Escape Escape is two Escapes).
+// - Any other escape sequence is one NUL NUL key for the whole of it, as far as its shape goes:
+//   CSI with parameter and intermediate bytes up to a final byte (or rxvt's "$"), SS3 and one
+//   more byte, Escape and one printable byte. A byte that cannot continue a sequence ends it
+//   and starts the next key.
 class KeyDecoder {
 public:
     // `extra` are terminal sequences and their Key strings from the terminal's terminfo entry,
     // merged into the built-in table (the built-in entry wins where both name one sequence).
-    explicit KeyDecoder(std::vector<std::pair<std::string, std::string>> extra = {});
+    // Only input that begins with Escape is looked up, so that no entry takes over a typed
+    // character.
+    explicit KeyDecoder(const KeySequences& extra = {});
 
     // Decodes the first key of `input`. With `timedOut` false, input that could still grow into
     // a longer sequence (a lone Escape, a partial sequence or UTF-8 character) gives needMore;
-    // with `timedOut` true (the Escape wait has run out) whatever is there is taken as it is.
+    // with `timedOut` true (the Escape wait has run out) whatever is there is taken as it is:
+    // a lone Escape is Escape, Escape "O" is Alt-O, any other partial sequence or character one
+    // NUL NUL key. A key is never decided by bytes after those it consumes, so a key found in a
+    // longer input is the same key its own bytes give.
     DecodedKey decode(std::string_view input, bool timedOut) const;
+
+private:
+    const std::pair<std::string, std::string>* longestMatch(std::string_view input) const;
+    bool startsLongerSequence(std::string_view input) const;
+    DecodedKey decodeEscape(std::string_view input, bool timedOut) const;
+
+    KeySequences table_;  // sorted by sequence
+    std::size_t longestSequence_ = 0;
 };
 
 // The key strings of the terminfo entry for `term` (key_f1.., key_up.., key_home..), as pairs
-// of sequence and Key string; empty when there is no such entry.
-std::vector<std::pair<std::string, std::string>> terminfoKeys(const char* term);
+// of sequence and Key string; empty when there is no such entry. Prints nothing, and leaves the
+// current libtinfo entry as it found it (call it before other threads use libtinfo).
+KeySequences terminfoKeys(const char* term);
 
-// The Escape wait in milliseconds: ESCDELAY where that is a number, else 25.
+// The Escape wait in milliseconds: ESCDELAY where that is a number 0..10000, else 25.
 int escapeDelayMs(const char* escdelay);
 
 }  // namespace schul

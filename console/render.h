@@ -16,25 +16,31 @@ enum class ColourDepth { ansi16, palette256, direct };
 struct TerminalTraits {
     ColourDepth depth = ColourDepth::ansi16;
     bool utf8 = true;  // the locale's character set is UTF-8; else plain stand-ins are written
+    // Erased cells take the background in force (terminfo's "bce"). Where they do not, a repaint
+    // writes every cell, as erasing cannot give them a PC colour.
+    bool eraseTakesBackground = true;
 };
 
 // Picks the colour depth from the environment and the terminfo entry: 24-bit for COLORTERM
 // "truecolor"/"24bit", a TERM ending in "-direct" or "-truecolor", or terminfo's RGB flag; 256
-// colours where terminfo says 256 or more; else the 16 ANSI colours.
-ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm,
-                              bool terminfoRgb, int terminfoColours);
+// colours where terminfo says 256 or more, or, when terminfo does not know the terminal
+// (terminfoColours < 0), where TERM ends in "-256color"; else the 16 ANSI colours.
+ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm, bool terminfoRgb,
+                              int terminfoColours);
 
 // What the terminal currently shows, as far as the renderer knows. Trivially copyable: it lives
 // in the console segment, so that the next program of the session knows it too.
+// Rows beyond the terminal's height are not shown and their cells mean nothing; so do all cells
+// while the terminal is too small and shows the notice instead.
 struct ShownScreen {
     Cell cells[kScreenRows][kScreenCols];
     bool valid = false;          // false: nothing is known, the next render paints everything
     std::uint8_t cursorRow = 0;  // 0: the terminal's cursor position is unknown
-    std::uint8_t cursorCol = 0;
+    std::uint8_t cursorCol = 0;  // 0 with a known row: the column is unknown
     bool cursorVisible = true;
-    bool sgrKnown = false;       // the terminal's current SGR state is `sgr`
+    bool sgrKnown = false;  // the terminal's current SGR state is `sgr`
     Attribute sgr = kLightGreyOnBlack;
-    std::uint16_t rows = 0;      // terminal size the picture was painted for
+    std::uint16_t rows = 0;  // terminal size the picture was painted for
     std::uint16_t cols = 0;
 };
 
@@ -48,9 +54,15 @@ struct RenderRequest {
 // Appends to `out` the bytes that bring the terminal from `shown` to `model` and updates `shown`.
 // A terminal of at least 80 x 24 shows rows 1..min(25, rows), columns 1..80, and nothing outside;
 // a smaller one shows a short German notice with the size needed and the size it has. Afterwards
-// the terminal's cursor stands at the model's cursor position (hidden or shown as requested).
+// the terminal's cursor stands at the model's cursor position (hidden or shown as requested); on
+// a terminal of 24 rows a cursor on row 25 stands on row 24 instead, and beside the notice the
+// position is kept within the terminal. A `shown` painted for another terminal size counts as
+// not valid: the terminal is cleared and everything painted again.
 void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& traits,
             const RenderRequest& request, std::string& out);
+
+// The plain ASCII character written for a code page 437 byte where the locale is not UTF-8.
+char plainStandIn(std::uint8_t cp437);
 
 // Bytes that hand the terminal over: colours reset and the cursor shown at its position. Used on
 // every way out and before a child or a replacement takes the terminal.

@@ -2,6 +2,7 @@
 // the terminal bell, or not at all.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -12,28 +13,54 @@ namespace schul {
 inline constexpr double kToneSeconds = 144.0 * 2048.0 / 1193180.0;
 inline constexpr double kToneHz = 1193180.0 / 1492.0;
 inline constexpr int kMaxWaitingTones = 32;
+inline constexpr std::chrono::nanoseconds kToneLength{
+    static_cast<long long>(kToneSeconds * 1e9 + 0.5)};
 
-// How one tone sounds. `playTone` starts it and returns once it has been handed over; the player
-// does the timing.
+// How one tone sounds. The player does the timing: it hands each tone over when it is due, and
+// a tone lasts the player's tone length.
 class ToneBackend {
 public:
     virtual ~ToneBackend() = default;
+    // Starts one tone, right after the one before it if that is still sounding; returns at once.
     virtual void playTone() = 0;
+    // How long before its start a tone is to be handed over, so that a device that buffers plays
+    // it right after the tone before it, without a gap.
+    virtual std::chrono::nanoseconds handOverAhead() const { return {}; }
+    // Called once the last tone's time is up: returns when the device has sounded all of it.
+    virtual void drain() {}
 };
 
 // Writes one BEL to the terminal, under the terminal's output lock.
 using BellWriter = std::function<void()>;
 
+// Makes the backend. It runs on the tone thread, so a slow device does not hold up the program;
+// tones queued meanwhile sound once it has returned.
+using BackendOpener = std::function<std::unique_ptr<ToneBackend>()>;
+
+// The backend for a SCHULPROG_SOUND value: "audio" (the audio device; silent but timed tones
+// when none opens), "bell", "off" (an empty opener: no tones at all), and anything else as
+// "auto": the audio device unless `remote`, falling back to the bell when no device opens.
+BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote);
+
 class TonePlayer {
 public:
-    // `setting` is SCHULPROG_SOUND's value: "audio", "bell", "off" or "auto"/unset.
-    TonePlayer(std::string_view setting, BellWriter bell);
+    // `setting` is SCHULPROG_SOUND's value, or nullptr when it is not set; a session with
+    // SSH_CONNECTION counts as remote.
+    TonePlayer(const char* setting, BellWriter bell);
+    // A player over the given backend; an empty opener makes a player that plays nothing and
+    // never waits. Tones last `toneLength`; the backend is closed when idle for `idleBeforeClose`
+    // and opened again for the next tone.
+    explicit TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength = kToneLength,
+                        std::chrono::nanoseconds idleBeforeClose = std::chrono::seconds(2));
     ~TonePlayer();  // lets waiting tones finish, then joins the thread
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;
 
-    void beep();    // queues one tone; waits only while 32 tones wait
-    void finish();  // returns when every queued tone has sounded
+    // Queues one tone; waits only while 32 tones wait. A tone handed to the backend no longer
+    // waits.
+    void beep();
+    // Returns when every queued tone has sounded (at once with an empty opener).
+    void finish();
 
 private:
     struct State;

@@ -1,0 +1,44 @@
+// The audio device as a tone backend: a square wave queued to the default output through SDL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tone.h"
+
+namespace schul {
+
+// The stream the device is opened with: signed 16-bit native-endian mono samples; SDL converts
+// for the hardware.
+inline constexpr int kAudioRate = 48000;
+inline constexpr int kAudioPeriodFrames = 960;  // 20 ms per device buffer
+
+// While the device is open, SDL's device thread streams silence between the tones.
+class AudioDevice : public ToneBackend {
+public:
+    // Opens the default output device, or returns nullptr when none opens. Nothing the audio
+    // libraries report reaches standard output or standard error.
+    static std::unique_ptr<AudioDevice> open();
+    ~AudioDevice() override;
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    void playTone() override;
+    std::chrono::nanoseconds handOverAhead() const override;
+    void drain() override;
+
+    // Sample frames the device has taken from its queue so far: tells when a tone has started.
+    std::uint64_t framesTaken() const;
+
+private:
+    explicit AudioDevice(std::uint32_t device) : device_(device) {}
+
+    std::uint32_t device_;
+    std::uint64_t tonesMade_ = 0;     // tones generated since the device opened
+    std::uint64_t framesQueued_ = 0;  // guarded by the device lock: read by other threads
+    bool undrained_ = false;
+    std::vector<std::int16_t> samples_;
+};
+
+}  // namespace schul

@@ -1,0 +1,82 @@
+// The key strings of a terminal's terminfo entry, read through libtinfo.
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "keys.h"
+
+// After our own headers: these two define many short macros.
+#include <curses.h>
+#include <term.h>
+
+namespace schul {
+namespace {
+
+struct Capability {
+    const char* name;
+    int scanCode;
+};
+
+constexpr Capability kPlainKeys[] = {
+    {"kf1", 59},    {"kf2", 60},    {"kf3", 61},    {"kf4", 62},    {"kf5", 63},
+    {"kf6", 64},    {"kf7", 65},    {"kf8", 66},    {"kf9", 67},    {"kf10", 68},
+    {"kf11", 133},  {"kf12", 134},  {"khome", 71},  {"kcuu1", 72},  {"kpp", 73},
+    {"kcub1", 75},  {"kcuf1", 77},  {"kend", 79},   {"kcud1", 80},  {"knp", 81},
+    {"kich1", 82},  {"kdch1", 83},
+};
+
+// xterm numbers the modified function keys on in groups of twelve: kf13.. Shift, kf25.. Ctrl,
+// kf37.. Ctrl and Shift (Ctrl counts), kf49.. Alt. Scan codes of F1..F10 and F11, F12 for each.
+struct ModifiedGroup {
+    int firstCapability, firstFunctionCode, f11Code, f12Code;
+};
+constexpr ModifiedGroup kModifiedGroups[] = {
+    {13, 84, 135, 136}, {25, 94, 137, 138}, {37, 94, 137, 138}, {49, 104, 139, 140}};
+
+// A string capability of the current entry, or nullptr where it has none.
+const char* stringCapability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+void addKey(KeySequences& keys, const char* name, int scanCode) {
+    if (const char* sequence = stringCapability(name); sequence && *sequence)
+        keys.emplace_back(sequence, scanCodeKey(scanCode));
+}
+
+// Other terminals (the Linux console, rxvt) number Shift-F1.. as F11.., so a kf13 and up counts
+// as a modified key only where it carries xterm's modifier parameter.
+void addModifiedKeys(KeySequences& keys) {
+    for (const auto& group : kModifiedGroups) {
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = "kf" + std::to_string(group.firstCapability + i);
+            const char* sequence = stringCapability(name.c_str());
+            if (!sequence || !std::strchr(sequence, ';')) continue;
+            const int code = i < 10    ? group.firstFunctionCode + i
+                             : i == 10 ? group.f11Code
+                                       : group.f12Code;
+            keys.emplace_back(sequence, scanCodeKey(code));
+        }
+    }
+}
+
+}  // namespace
+
+KeySequences terminfoKeys(const char* term) {
+    KeySequences keys;
+    if (term == nullptr || *term == '\0') return keys;
+    // setupterm replaces the current entry and, with an error out-parameter, prints nothing.
+    // Our entry is read and freed at once, and whatever was current before is put back.
+    TERMINAL* previous = set_curterm(nullptr);
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) == OK) {
+        for (const auto& [name, code] : kPlainKeys) addKey(keys, name, code);
+        addModifiedKeys(keys);
+    }
+    TERMINAL* ours = set_curterm(previous);
+    if (ours != nullptr && ours != previous) del_curterm(ours);
+    return keys;
+}
+
+}  // namespace schul

@@ -1,0 +1,671 @@
+// The renderer: exact bytes for small changes, and whole pictures read back from a VT emulator.
+#include "render.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "cp437.h"
+#include "headless.h"
+#include "menu.h"
+
+namespace schul {
+namespace {
+
+constexpr TerminalTraits kAnsi{ColourDepth::ansi16, true};
+constexpr Attribute kWhite = makeAttribute(15, 0, false);
+constexpr Attribute kReverse = makeAttribute(0, 7, false);
+
+std::string readable(const std::string& bytes) {
+    std::string s;
+    for (char c : bytes) s += c == '\x1b' ? "\\e" : c == '\r' ? "\\r" : std::string(1, c);
+    return s;
+}
+
+std::string renderBytes(const ScreenModel& model, ShownScreen& shown,
+                        const TerminalTraits& traits = kAnsi, RenderRequest request = {}) {
+    std::string out;
+    render(model, shown, traits, request, out);
+    return out;
+}
+
+// A terminal known to show a blank screen in 7/0, the cursor hidden at row 1, column 1.
+ShownScreen blankTerminal(const TerminalTraits& traits = kAnsi, RenderRequest request = {}) {
+    ShownScreen shown;
+    renderBytes(ScreenModel{}, shown, traits, request);
+    return shown;
+}
+
+void put(ScreenModel& m, int row, int col, std::string_view cp437,
+         Attribute a = kLightGreyOnBlack) {
+    for (char ch : cp437) m.at(row, col++) = Cell{static_cast<std::uint8_t>(ch), a};
+}
+
+ScreenModel menuStartScreen() {
+    HeadlessPlatform platform;
+    Console console{platform};
+    Menu menu{console, {}};
+    menu.drawStartScreen();
+    return platform.model;
+}
+
+struct ByteCase {
+    const char* name;
+    std::function<void(ScreenModel&)> edit;
+    std::string expected;
+    TerminalTraits traits = kAnsi;
+};
+
+void expectBytes(const ByteCase& c, ShownScreen shown) {
+    ScreenModel model;
+    c.edit(model);
+    EXPECT_EQ(readable(renderBytes(model, shown, c.traits)), readable(c.expected)) << c.name;
+}
+
+TEST(RenderBytes, ChangesOnAKnownScreen) {
+    const ByteCase cases[] = {
+        {"nothing changed", [](ScreenModel&) {}, ""},
+        {"byte 0 over a blank is no change",
+         [](ScreenModel& m) {
+             put(m, 5, 10, {"\0", 1});
+         },
+         ""},
+        {"one cell", [](ScreenModel& m) { put(m, 5, 10, "A"); }, "\x1b[5;10HA\x1b[H"},
+        {"adjacent cells need no move", [](ScreenModel& m) { put(m, 5, 10, "AB"); },
+         "\x1b[5;10HAB\x1b[H"},
+        {"a colour is set once for a run", [](ScreenModel& m) { put(m, 5, 10, "AB", kWhite); },
+         "\x1b[5;10H\x1b[97mAB\x1b[H"},
+        {"an unchanged cell between is written again",
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A");
+             put(m, 5, 12, "B");
+         },
+         "\x1b[5;10HA B\x1b[H"},
+        {"a long gap is moved over",
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A");
+             put(m, 5, 20, "B");
+         },
+         "\x1b[5;10HA\x1b[9CB\x1b[H"},
+        {"a gap in other colours is moved over",
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A", kWhite);
+             put(m, 5, 12, "B", kWhite);
+         },
+         "\x1b[5;10H\x1b[97mA\x1b[CB\x1b[H"},
+        {"after column 80 the next row is positioned",
+         [](ScreenModel& m) {
+             put(m, 5, 80, "A");
+             put(m, 6, 1, "B");
+         },
+         "\x1b[5;80HA\x1b[6HB\x1b[H"},
+        {"after column 80 the cursor is placed again",
+         [](ScreenModel& m) {
+             put(m, 7, 80, "A");
+             m.moveCursor(7, 80);
+         },
+         "\x1b[7;80HA\r\x1b[79C"},
+        {"a return reaches column 1",
+         [](ScreenModel& m) {
+             put(m, 5, 70, "A");
+             m.moveCursor(5, 1);
+         },
+         "\x1b[5;70HA\r"},
+        {"a short move left",
+         [](ScreenModel& m) {
+             put(m, 5, 20, "A");
+             m.moveCursor(5, 15);
+         },
+         "\x1b[5;20HA\x1b[6D"},
+        {"only the cursor moved", [](ScreenModel& m) { m.moveCursor(12, 40); }, "\x1b[12;40H"},
+        {"column 1 is left out", [](ScreenModel& m) { m.moveCursor(3, 1); }, "\x1b[3H"},
+        {"box drawing and umlauts in UTF-8",
+         [](ScreenModel& m) {
+             put(m, 1, 1, "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"_cp);
+             m.moveCursor(1, 21);
+         },
+         "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"},
+        {"their plain stand-ins",
+         [](ScreenModel& m) {
+             put(m, 1, 1, "┌─┐│║═╔╗╚╝ÄÖÜäöüß█▌░"_cp);
+             m.moveCursor(1, 21);
+         },
+         "+-+||=++++AOUaous# #", TerminalTraits{ColourDepth::ansi16, false}},
+    };
+    for (const auto& c : cases) expectBytes(c, blankTerminal(c.traits));
+}
+
+TEST(RenderBytes, RowTwentyFiveOfA24RowTerminal) {
+    ShownScreen shown = blankTerminal(kAnsi, {24, 80, false});
+    ScreenModel model;
+    put(model, 25, 1, "@@@");
+    model.moveCursor(25, 10);
+    EXPECT_EQ(readable(renderBytes(model, shown, kAnsi, {24, 80, false})), readable("\x1b[24;10H"));
+}
+
+TEST(RenderBytes, FromAnUnknownTerminal) {
+    ShownScreen shown;
+    EXPECT_EQ(readable(renderBytes(ScreenModel{}, shown)),
+              readable("\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[H"));
+
+    // The clear takes the colours of most blanks.
+    ScreenModel reverse;
+    reverse.setColours(0, 7);
+    reverse.clearScreen();
+    put(reverse, 2, 2, "A", kReverse);
+    reverse.moveCursor(2, 3);
+    shown = ShownScreen{};
+    EXPECT_EQ(readable(renderBytes(reverse, shown)),
+              readable("\x1b[?25l\x1b[0;30;47m\x1b[2J\x1b[2;2HA"));
+}
+
+// The text a terminal receives, without control sequences and carriage returns.
+std::string withoutControls(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b') {  // CSI: parameters up to a final byte in 0x40..0x7E
+            for (i += 2; i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E);) ++i;
+            continue;
+        }
+        if (bytes[i] != '\r') text += bytes[i];
+    }
+    return text;
+}
+
+TEST(RenderBytes, WithoutColouredErasePaintsEveryCell) {
+    const TerminalTraits traits{ColourDepth::ansi16, true, false};
+    for (int rows : {25, 24, 30}) {
+        ShownScreen shown;
+        const std::string out = renderBytes(ScreenModel{}, shown, traits, {rows, 100, false});
+        EXPECT_EQ(withoutControls(out), std::string(std::min(rows, 25) * 80, ' ')) << rows;
+    }
+}
+
+TEST(RenderBytes, ClearsWhenThatIsShorter) {
+    ShownScreen shown = blankTerminal();
+    renderBytes(menuStartScreen(), shown);
+    ScreenModel model;
+    put(model, 1, 1, "x");
+    model.moveCursor(1, 2);
+    EXPECT_EQ(readable(renderBytes(model, shown)), readable("\x1b[2J\x1b[Hx"));
+    EXPECT_EQ(renderBytes(model, shown), "");
+}
+
+TEST(RenderBytes, ColoursAtEachDepth) {
+    struct DepthCase {
+        TerminalTraits traits;
+        std::vector<std::string> foreground;  // SGR parameters of PC colours 0..15
+        std::vector<std::string> background;  // and 0..7
+    };
+    const std::vector<std::string> vga = {"0;0;0",     "0;0;170",    "0;170;0",    "0;170;170",
+                                          "170;0;0",   "170;0;170",  "170;85;0",   "170;170;170",
+                                          "85;85;85",  "85;85;255",  "85;255;85",  "85;255;255",
+                                          "255;85;85", "255;85;255", "255;255;85", "255;255;255"};
+    const int xterm[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    DepthCase ansi{{ColourDepth::ansi16, true},
+                   {"30", "34", "32", "36", "31", "35", "33", "37", "90", "94", "92", "96", "91",
+                    "95", "93", "97"},
+                   {"40", "44", "42", "46", "41", "45", "43", "47"}};
+    DepthCase palette{{ColourDepth::palette256, true}, {}, {}};
+    DepthCase direct{{ColourDepth::direct, true}, {}, {}};
+    for (int pc = 0; pc < 16; ++pc) {
+        palette.foreground.push_back("38;5;" + std::to_string(xterm[pc]));
+        direct.foreground.push_back("38;2;" + vga[pc]);
+        if (pc < 8) palette.background.push_back("48;5;" + std::to_string(xterm[pc]));
+        if (pc < 8) direct.background.push_back("48;2;" + vga[pc]);
+    }
+    for (const auto& d : {ansi, palette, direct}) {
+        for (int pc = 0; pc < 16; ++pc) {
+            for (bool back : {false, true}) {
+                if (back && pc > 7) continue;
+                ScreenModel model;
+                put(model, 1, 1, "X",
+                    back ? makeAttribute(7, pc, false) : makeAttribute(pc, 0, false));
+                model.moveCursor(1, 2);
+                ShownScreen shown = blankTerminal(d.traits);
+                const std::string& code = back ? d.background[pc] : d.foreground[pc];
+                const bool unchanged = back ? pc == 0 : pc == 7;
+                EXPECT_EQ(readable(renderBytes(model, shown, d.traits)),
+                          readable(unchanged ? "X" : "\x1b[" + code + "mX"))
+                    << "depth " << static_cast<int>(d.traits.depth)
+                    << (back ? " background " : " foreground ") << pc;
+            }
+        }
+    }
+}
+
+TEST(RenderBytes, SgrTransitions) {
+    const Attribute blinkGrey = makeAttribute(7, 0, true);
+    struct Case {
+        bool known;
+        Attribute from, to;
+        const char* expected;
+    } cases[] = {
+        {true, kLightGreyOnBlack, blinkGrey, "\x1b[5m"},
+        {true, blinkGrey, kLightGreyOnBlack, "\x1b[25m"},
+        {true, blinkGrey, kWhite, "\x1b[25;97m"},
+        {true, blinkGrey, makeAttribute(15, 1, false), "\x1b[0;97;44m"},
+        {true, kLightGreyOnBlack, kReverse, "\x1b[30;47m"},
+        {true, kWhite, makeAttribute(15, 4, true), "\x1b[5;41m"},
+        {false, kLightGreyOnBlack, kLightGreyOnBlack, "\x1b[0;37;40m"},
+        {false, kLightGreyOnBlack, blinkGrey, "\x1b[0;37;40;5m"},
+    };
+    for (const auto& c : cases) {
+        ShownScreen shown = blankTerminal();
+        shown.sgrKnown = c.known;
+        shown.sgr = c.from;
+        ScreenModel model;
+        put(model, 1, 1, "X", c.to);
+        model.moveCursor(1, 2);
+        EXPECT_EQ(readable(renderBytes(model, shown)), readable(std::string(c.expected) + "X"))
+            << "from " << int(c.from) << " to " << int(c.to) << (c.known ? "" : " unknown");
+    }
+}
+
+TEST(RenderBytes, CursorVisibilityOnlyWhenItChanges) {
+    ShownScreen shown = blankTerminal();
+    const ScreenModel model;
+    const struct {
+        bool visible;
+        const char* expected;
+    } steps[] = {{true, "\x1b[?25h"}, {true, ""}, {false, "\x1b[?25l"}, {false, ""}};
+    for (const auto& step : steps)
+        EXPECT_EQ(readable(renderBytes(model, shown, kAnsi, {25, 80, step.visible})),
+                  readable(step.expected));
+}
+
+TEST(RenderBytes, HandOverResetsTheColoursAndShowsTheCursor) {
+    ShownScreen shown = blankTerminal();
+    std::string out;
+    renderHandOver(shown, out);
+    EXPECT_EQ(readable(out), readable("\x1b[0m\x1b[?25h"));
+    // The next program knows neither colours nor a hidden cursor any more.
+    ScreenModel model;
+    put(model, 1, 1, "X");
+    model.moveCursor(1, 2);
+    EXPECT_EQ(readable(renderBytes(model, shown)), readable("\x1b[?25l\x1b[0;37;40mX"));
+}
+
+TEST(StandIns, ArePrintableAscii) {
+    for (int b = 0; b < 256; ++b) {
+        const char s = plainStandIn(static_cast<std::uint8_t>(b));
+        EXPECT_TRUE(s >= 0x20 && s < 0x7F) << "byte " << b;
+        if (b >= 0x20 && b < 0x7F) {
+            EXPECT_EQ(s, b);
+        }
+    }
+}
+
+TEST(ColourDepth, ChosenFromTheEnvironmentAndTerminfo) {
+    const struct {
+        const char* term;
+        const char* colorterm;
+        bool rgb;
+        int colours;
+        ColourDepth expected;
+    } cases[] = {
+        {"xterm-256color", "truecolor", false, 256, ColourDepth::direct},
+        {"xterm", "24bit", false, 8, ColourDepth::direct},
+        {"xterm-direct", "", false, 16777216, ColourDepth::direct},
+        {"konsole-truecolor", "", false, -1, ColourDepth::direct},
+        {"xterm", "", true, 8, ColourDepth::direct},
+        {"xterm-256color", "", false, 256, ColourDepth::palette256},
+        {"screen-256color", "", false, -1, ColourDepth::palette256},
+        {"xterm-256color", "", false, 8, ColourDepth::ansi16},
+        {"linux", "", false, 8, ColourDepth::ansi16},
+        {"xterm-88color", "", false, 88, ColourDepth::ansi16},
+        {"dumb", "", false, -1, ColourDepth::ansi16},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseColourDepth(c.term, c.colorterm, c.rgb, c.colours), c.expected)
+            << c.term << " / " << c.colorterm << " / " << c.rgb << " / " << c.colours;
+}
+
+// Bytes of SGR sequences: the only part that may grow with the colour depth.
+std::size_t sgrBytes(const std::string& out) {
+    std::size_t total = 0;
+    for (auto i = out.find("\x1b["); i != std::string::npos; i = out.find("\x1b[", i + 1)) {
+        const auto end = out.find_first_not_of("0123456789;", i + 2);
+        if (end != std::string::npos && out[end] == 'm') total += end + 1 - i;
+    }
+    return total;
+}
+
+TEST(RenderBytes, MenuStartScreenWithinTheBudget) {
+    const ScreenModel model = menuStartScreen();
+    ShownScreen shown;
+    const std::string ansi = renderBytes(model, shown);
+    EXPECT_LE(ansi.size(), 2290u);
+    for (auto depth : {ColourDepth::palette256, ColourDepth::direct}) {
+        shown = ShownScreen{};
+        const std::string out = renderBytes(model, shown, {depth, true});
+        EXPECT_EQ(out.size() - sgrBytes(out), ansi.size() - sgrBytes(ansi))
+            << static_cast<int>(depth);
+    }
+}
+
+// ---- Whole pictures on a VT emulator -----------------------------------------------------------
+
+class Emulator {
+  public:
+    Emulator(int rows, int cols) : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        static const VTermScreenCallbacks callbacks = [] {
+            VTermScreenCallbacks c{};
+            c.settermprop = [](VTermProp prop, VTermValue* val, void* self) {
+                if (prop == VTERM_PROP_CURSORVISIBLE)
+                    static_cast<Emulator*>(self)->cursorVisible = val->boolean;
+                return 1;
+            };
+            c.sb_pushline = [](int, const VTermScreenCell*, void* self) {
+                ++static_cast<Emulator*>(self)->scrolledLines;
+                return 1;
+            };
+            return c;
+        }();
+        vterm_screen_set_callbacks(screen_, &callbacks, this);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Emulator() { vterm_free(vt_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    void resize(int rows, int cols) {
+        vterm_set_size(vt_, rows, cols);
+        rows_ = rows, cols_ = cols;
+        scrolledLines = 0;
+    }
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+
+    VTermScreenCell cell(int row, int col) const {
+        VTermScreenCell c;
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
+        return c;
+    }
+    char32_t charAt(int row, int col) const {
+        const char32_t ch = cell(row, col).chars[0];
+        return ch == 0 ? U' ' : ch;
+    }
+    std::string rowText(int row) const {
+        std::string s;
+        for (int c = 1; c <= cols_; ++c) appendUtf8(s, charAt(row, c));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    std::pair<int, int> cursor() const {
+        VTermPos pos;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+        return {pos.row + 1, pos.col + 1};
+    }
+
+    bool cursorVisible = true;
+    int scrolledLines = 0;
+
+  private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+    int rows_, cols_;
+};
+
+constexpr int kAnsiIndexOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int kXtermIndexOfPc[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                     240, 63, 83, 87, 203, 207, 227, 231};
+constexpr std::uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+bool colourMatches(const VTermColor& got, int pc, ColourDepth depth) {
+    if (depth == ColourDepth::direct)
+        return VTERM_COLOR_IS_RGB(&got) &&
+               static_cast<std::uint32_t>((got.rgb.red << 16) | (got.rgb.green << 8) |
+                                          got.rgb.blue) == kVgaRgb[pc];
+    const int index = depth == ColourDepth::ansi16 ? kAnsiIndexOfPc[pc] : kXtermIndexOfPc[pc];
+    return VTERM_COLOR_IS_INDEXED(&got) && got.indexed.idx == index;
+}
+
+// What differs between the emulator and the model as a terminal of its size should show it:
+// rows 1..min(25, rows), columns 1..80, blanks outside, the cursor at the model's position
+// (row 24 for row 25 on a 24-row terminal), no scrolling. Empty when all agrees.
+std::string differences(const Emulator& term, const ScreenModel& model,
+                        const TerminalTraits& traits, bool cursorVisible) {
+    std::string report;
+    int count = 0;
+    const auto note = [&](int r, int c, const std::string& what) {
+        if (count++ < 6)
+            report += "row " + std::to_string(r) + " col " + std::to_string(c) + ": " + what + "\n";
+    };
+    const int shownRows = std::min(kScreenRows, term.rows());
+    for (int r = 1; r <= term.rows(); ++r)
+        for (int c = 1; c <= term.cols(); ++c) {
+            if (r > kScreenRows || c > kScreenCols) {
+                if (term.charAt(r, c) != U' ') note(r, c, "written outside the screen");
+                continue;
+            }
+            const Cell& want = model.at(r, c);
+            const VTermScreenCell got = term.cell(r, c);
+            const char32_t glyph = traits.utf8 ? kCp437ToUnicode[want.ch]
+                                               : static_cast<char32_t>(plainStandIn(want.ch));
+            if (term.charAt(r, c) != glyph)
+                note(r, c,
+                     "character " + std::to_string(term.charAt(r, c)) + " instead of " +
+                         std::to_string(glyph));
+            if (!colourMatches(got.fg, foregroundOf(want.attr), traits.depth) ||
+                !colourMatches(got.bg, backgroundOf(want.attr), traits.depth))
+                note(r, c, "colours for attribute " + std::to_string(want.attr));
+            if (got.attrs.blink != blinks(want.attr)) note(r, c, "blink");
+        }
+    const std::pair<int, int> cursor{std::min<int>(model.row, shownRows), model.col};
+    if (term.cursor() != cursor)
+        note(term.cursor().first, term.cursor().second,
+             "cursor, wanted at " + std::to_string(cursor.first) + "," +
+                 std::to_string(cursor.second));
+    if (term.cursorVisible != cursorVisible) note(0, 0, "cursor visibility");
+    if (term.scrolledLines != 0) note(0, 0, "scrolled");
+    if (count > 6) report += std::to_string(count - 6) + " more\n";
+    return report;
+}
+
+struct TerminalSetup {
+    int rows, cols;
+    TerminalTraits traits;
+    std::string name() const {
+        return std::to_string(cols) + "x" + std::to_string(rows) + " depth " +
+               std::to_string(static_cast<int>(traits.depth)) +
+               (traits.utf8 ? " utf-8" : " plain") + (traits.eraseTakesBackground ? "" : " no bce");
+    }
+};
+
+std::vector<TerminalSetup> setups() {
+    std::vector<TerminalSetup> all;
+    for (auto [rows, cols] : {std::pair{25, 80}, {24, 80}, {30, 100}})
+        for (auto depth : {ColourDepth::ansi16, ColourDepth::palette256, ColourDepth::direct})
+            all.push_back({rows, cols, {depth, true}});
+    all.push_back({25, 80, {ColourDepth::ansi16, false}});
+    all.push_back({24, 80, {ColourDepth::direct, false}});
+    all.push_back({30, 100, {ColourDepth::palette256, true, false}});
+    return all;
+}
+
+ScreenModel randomScreen(std::mt19937& rng) {
+    ScreenModel m;
+    for (auto& line : m.cells)
+        for (auto& cell : line)
+            cell = Cell{static_cast<std::uint8_t>(rng()), static_cast<Attribute>(rng())};
+    m.moveCursor(1 + rng() % kScreenRows, 1 + rng() % kScreenCols);
+    return m;
+}
+
+std::string randomText(std::mt19937& rng, int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += static_cast<char>(32 + rng() % 224);
+    return s;
+}
+
+// One change as the programs make them: cells, a printed run, a cleared screen, a scroll.
+void randomEdit(ScreenModel& m, std::mt19937& rng) {
+    const auto any = [&](int n) { return static_cast<int>(rng() % n); };
+    switch (any(6)) {
+        case 0:
+            for (int n = 1 + any(5); n > 0; --n)
+                m.at(1 + any(kScreenRows), 1 + any(kScreenCols)) =
+                    Cell{static_cast<std::uint8_t>(rng()), static_cast<Attribute>(rng())};
+            break;
+        case 1:
+            m.moveCursor(1 + any(kScreenRows), 1 + any(kScreenCols));
+            m.setColours(any(32), any(8));
+            m.printText(randomText(rng, 1 + any(30)));
+            break;
+        case 2:
+            m.setColours(any(32), any(8));
+            m.clearScreen();
+            m.printText(randomText(rng, any(100)));
+            break;
+        case 3:
+            m.moveCursor(1 + any(kScreenRows), 1 + any(kScreenCols));
+            break;
+        case 4:
+            m.moveCursor(24, 1 + any(kScreenCols));
+            m.setColours(any(16), any(8));
+            m.printText(randomText(rng, 1 + any(80)));
+            m.endLine();
+            break;
+        default:
+            m.moveCursor(1 + any(kScreenRows), 1);
+            m.printText(randomText(rng, 80));
+            break;
+    }
+}
+
+// Renders onto the emulator and checks the result, and that nothing is left to do after it.
+void renderAndCheck(Emulator& term, const ScreenModel& model, ShownScreen& shown,
+                    const TerminalTraits& traits, bool cursorVisible, const std::string& context) {
+    const RenderRequest request{term.rows(), term.cols(), cursorVisible};
+    const std::string bytes = renderBytes(model, shown, traits, request);
+    term.feed(bytes);
+    ASSERT_EQ(differences(term, model, traits, cursorVisible), "") << context << "\n"
+                                                                   << readable(bytes);
+    ASSERT_EQ(readable(renderBytes(model, shown, traits, request)), "") << context << ": again";
+}
+
+TEST(RenderOnEmulator, MenuStartScreen) {
+    const ScreenModel model = menuStartScreen();
+    for (const TerminalSetup& s : setups()) {
+        Emulator term(s.rows, s.cols);
+        term.feed(std::string(3000, 'Z'));  // something for the clear to remove
+        term.scrolledLines = 0;
+        ShownScreen shown;
+        renderAndCheck(term, model, shown, s.traits, false, s.name());
+    }
+}
+
+TEST(RenderOnEmulator, RandomScreens) {
+    for (const TerminalSetup& s : setups()) {
+        std::mt19937 rng(7);
+        Emulator term(s.rows, s.cols);
+        ShownScreen shown;
+        for (int i = 0; i < 5; ++i)
+            renderAndCheck(term, randomScreen(rng), shown, s.traits, i % 2 == 1,
+                           s.name() + " screen " + std::to_string(i));
+    }
+}
+
+TEST(RenderOnEmulator, RandomEdits) {
+    for (const TerminalSetup& s : setups()) {
+        std::mt19937 rng(11);
+        Emulator term(s.rows, s.cols);
+        ShownScreen shown;
+        ScreenModel model = menuStartScreen();
+        bool visible = false;
+        for (int step = 0; step < 300; ++step) {
+            randomEdit(model, rng);
+            if (rng() % 10 == 0) visible = !visible;
+            renderAndCheck(term, model, shown, s.traits, visible,
+                           s.name() + " step " + std::to_string(step));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(RenderOnEmulator, EveryResizeRepaints) {
+    const TerminalTraits traits{ColourDepth::direct, true};
+    std::mt19937 rng(3);
+    ScreenModel model = randomScreen(rng);
+    Emulator term(25, 80);
+    ShownScreen shown;
+    renderAndCheck(term, model, shown, traits, false, "start");
+    const struct {
+        int rows, cols;
+        bool callerInvalidates;
+    } sizes[] = {
+        {30, 100, true}, {24, 80, true}, {25, 80, false}, {24, 80, false}, {30, 100, false}};
+    for (const auto& size : sizes) {
+        term.resize(size.rows, size.cols);
+        term.feed("\x1b[HJunk from the resize");
+        if (size.callerInvalidates) shown.valid = false;
+        randomEdit(model, rng);
+        renderAndCheck(term, model, shown, traits, false,
+                       std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    }
+}
+
+TEST(TooSmallTerminal, ShowsTheNoticeWrappedToTheWidth) {
+    const struct {
+        int rows, cols;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {20,
+         60,
+         {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht,", "es hat 60 x 20."}},
+        {24, 79, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 79 x 24."}},
+        {23, 120, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 120 x 23."}},
+        {5, 10, {"Das", "Fenster", "ist zu", "klein: 80", "x 24"}},
+        {3, 4, {"Das", "Fens", "ter"}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.cols) + "x" + std::to_string(c.rows);
+        Emulator term(c.rows, c.cols);
+        term.feed(std::string(c.rows * c.cols, 'Z'));
+        term.scrolledLines = 0;
+        ShownScreen shown;
+        ScreenModel model = menuStartScreen();
+        term.feed(renderBytes(model, shown, kAnsi, {c.rows, c.cols, false}));
+        for (int r = 1; r <= c.rows; ++r)
+            EXPECT_EQ(term.rowText(r), r <= static_cast<int>(c.lines.size()) ? c.lines[r - 1] : "")
+                << name << " row " << r;
+        EXPECT_EQ(term.scrolledLines, 0) << name;
+        EXPECT_FALSE(term.cursorVisible) << name;
+
+        // The program goes on drawing meanwhile: the notice stays, the cursor stays within.
+        put(model, 1, 1, "changed");
+        model.moveCursor(25, 80);
+        const std::string again = renderBytes(model, shown, kAnsi, {c.rows, c.cols, false});
+        EXPECT_EQ(again.find("changed"), std::string::npos) << name;
+        term.feed(again);
+        EXPECT_EQ(term.rowText(1), c.lines[0]) << name;
+        EXPECT_EQ(term.cursor(), std::pair(std::min(c.rows, 25), std::min(c.cols, 80))) << name;
+    }
+}
+
+TEST(TooSmallTerminal, GrowingAgainPaintsTheWholeScreen) {
+    for (bool callerInvalidates : {true, false}) {
+        Emulator term(20, 60);
+        ShownScreen shown;
+        ScreenModel model = menuStartScreen();
+        term.feed(renderBytes(model, shown, kAnsi, {20, 60, false}));
+        term.resize(25, 80);
+        if (callerInvalidates) shown.valid = false;
+        renderAndCheck(term, model, shown, kAnsi, false,
+                       callerInvalidates ? "invalidated" : "size alone");
+    }
+}
+
+}  // namespace
+}  // namespace schul
