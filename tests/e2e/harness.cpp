@@ -417,6 +417,8 @@ Terminal::~Terminal() {
 void Terminal::start(const std::vector<std::string>& argv) {
     if (pid_ > 0) throw std::logic_error("Terminal::start: a program was started already");
     std::vector<std::string> args = argv;
+    if (args.at(0).find('/') != std::string::npos)
+        args[0] = std::filesystem::absolute(args[0]).string();
     std::vector<std::string> env = childEnvironment(options_, cwd_);
     std::vector<char*> argp = pointers(args), envp = pointers(env);
     const std::string dir = cwd_.string();
@@ -454,6 +456,21 @@ void Terminal::start(const std::vector<std::string>& argv) {
     if (got > 0) {
         reap(true);
         throw std::runtime_error("cannot start " + argv.at(0) + ": " + strerror(error));
+    }
+}
+
+::testing::AssertionResult Terminal::waitForRawMode(milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    constexpr milliseconds kInterval{5};
+    for (;;) {
+        const termios now = modes();
+        if (!(now.c_lflag & (ICANON | ECHO))) return ::testing::AssertionSuccess();
+        if (Clock::now() >= deadline)
+            return ::testing::AssertionFailure()
+                   << "waited " << timeout.count() << " ms for raw mode in vain; the modes are "
+                   << modesText(now);
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, kInterval);
     }
 }
 

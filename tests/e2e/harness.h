@@ -134,9 +134,13 @@ class Terminal {
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // Starts the program: argv[0] is the file to run. Throws std::runtime_error when it cannot
-    // be executed.
+    // Starts the program: argv[0] is the path of the file to run (a relative one is taken from
+    // the current directory of the test, not the program's). Throws std::runtime_error when it
+    // cannot be executed.
     void start(const std::vector<std::string>& argv);
+    // Waits until the program has put the terminal into raw mode (no line editing, no echo), so
+    // that what is sent from now on reaches it as keys.
+    ::testing::AssertionResult waitForRawMode(milliseconds timeout = kDefaultTimeout);
 
     void send(std::string_view bytes);
     void resize(int rows, int cols);

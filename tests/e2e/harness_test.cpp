@@ -287,7 +287,9 @@ bool hasFlags(tcflag_t flags, tcflag_t wanted) {
 TEST(HarnessModes, SeesModesAProgramLeavesBehind) {
     Terminal term;
     EXPECT_TRUE(hasFlags(term.modesAtStart().c_lflag, ICANON | ECHO | ISIG));
+    EXPECT_FALSE(term.waitForRawMode(milliseconds(50)));
     term.start(shell("stty raw -echo"));
+    EXPECT_TRUE(term.waitForRawMode());
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
     EXPECT_FALSE(term.modes().c_lflag & (ICANON | ECHO));
     EXPECT_NE(modesText(term.modes()), modesText(term.modesAtStart()));

@@ -29,6 +29,15 @@ std::string escaped(const std::string& bytes) {
     return out;
 }
 
+// Starts the program and waits until it is ready for keys: the terminal in raw mode, and the
+// first picture (the cursor hidden) out, so that nothing more comes before the first key.
+::testing::AssertionResult startReady(Terminal& term, const std::vector<std::string>& argv) {
+    term.start(argv);
+    if (auto raw = term.waitForRawMode(); !raw) return raw;
+    return term.waitFor([](const Screen& s) { return !s.cursorVisible; }, kDefaultTimeout,
+                        "the cursor to be hidden");
+}
+
 // Types the cases one by one into a fresh keyshow each `perRun` keys (its lines must not scroll),
 // waiting for each key's line before the next, then ends it with F10.
 void expectKeys(const std::vector<KeyCase>& cases, const std::vector<std::string>& env = {}) {
@@ -37,7 +46,7 @@ void expectKeys(const std::vector<KeyCase>& cases, const std::vector<std::string
         Options options;
         options.env = env;
         Terminal term(options);
-        term.start({std::string(kKeyshow)});
+        ASSERT_TRUE(startReady(term, {std::string(kKeyshow)}));
         int row = 0;
         for (std::size_t i = first; i < std::min(cases.size(), first + perRun); ++i) {
             SCOPED_TRACE(std::string(cases[i].name) + ": " + escaped(cases[i].bytes));
@@ -149,7 +158,7 @@ TEST_F(Keyboard, AltLettersAndUnknownSequences) {
 
 TEST_F(Keyboard, KeysTypedTogetherArriveInOrder) {
     Terminal term;
-    term.start({std::string(kKeyshow)});
+    ASSERT_TRUE(startReady(term, {std::string(kKeyshow)}));
     term.send(std::string("ab") + "\x1b[A" + "ä" + "\x1bOS" + "\r" + std::string(xterm::kF10));
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
     const std::string expected = "61\n62\n00 48\n84\n00 3E\n0D\n00 44\n\n";
@@ -161,7 +170,7 @@ TEST_F(Keyboard, TheEscapeWaitFollowsEscdelay) {
     Options options;
     options.env = {"ESCDELAY=2000"};
     Terminal term(options);
-    term.start({std::string(kKeyshow)});
+    ASSERT_TRUE(startReady(term, {std::string(kKeyshow)}));
     term.send("\x1b");
     EXPECT_TRUE(term.staysQuiet(milliseconds(300)));
     term.send("q");
@@ -172,10 +181,9 @@ TEST_F(Keyboard, TheEscapeWaitFollowsEscdelay) {
 
 TEST_F(Keyboard, CtrlCEndsTheProgramWithTheTerminalRestored) {
     Terminal term;
-    term.start({std::string(kKeyshow)});
+    ASSERT_TRUE(startReady(term, {std::string(kKeyshow)}));
     term.send("a");
     ASSERT_TRUE(term.waitForRow(1, "61"));
-    ASSERT_FALSE(term.screen().cursorVisible);
     term.send("\x03");
     const auto status = term.wait();
     ASSERT_TRUE(status.has_value());
@@ -187,7 +195,7 @@ TEST_F(Keyboard, CtrlCEndsTheProgramWithTheTerminalRestored) {
 
 TEST_F(Keyboard, AClosedTerminalEndsTheProgram) {
     Terminal term;
-    term.start({std::string(kKeyshow)});
+    ASSERT_TRUE(startReady(term, {std::string(kKeyshow)}));
     term.send("a");
     ASSERT_TRUE(term.waitForRow(1, "61"));
     term.hangUp();
@@ -197,7 +205,7 @@ TEST_F(Keyboard, AClosedTerminalEndsTheProgram) {
 TEST_F(Keyboard, KeysTypedAheadReachTheProgramThatReplacesTheFirst) {
     if (kRelay.empty()) GTEST_SKIP() << "relay is not part of this build";
     Terminal term;
-    term.start({std::string(kRelay), "keyshow.exe"});
+    ASSERT_TRUE(startReady(term, {std::string(kRelay), "keyshow.exe"}));
     ASSERT_TRUE(term.waitForRow(1, "relay ready"));
     term.send(std::string("a") + "\x1b[A" + "b" + std::string(xterm::kF10));
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0)) << term.screen().text();

@@ -46,14 +46,29 @@ TEST_P(MenuStartScreen, ShowsTheGoldenPictureAndF10LeavesTheTerminalAsFound) {
     options.term = depth.term;
     options.colorterm = depth.colorterm;
     Terminal term(options);
-    term.start({std::string(kWahl)});
+    // Something an earlier program left outside the PC screen, which must stay as it is.
+    const bool outside = size.rows > 25 && size.cols > 80;
+    if (outside)
+        term.start({"/bin/sh", "-c", "printf '\\033[28;90Hold\\033[1;1H'; exec \"$0\"",
+                    std::string(kWahl)});
+    else
+        term.start({std::string(kWahl)});
+    const auto expectOnlyTheOldTextOutside = [&](Screen screen) {
+        if (outside) {
+            EXPECT_EQ(
+                screen.rowText(28).substr(std::min<std::size_t>(80, screen.rowText(28).size())),
+                "         old");
+            for (int col = 90; col <= 92; ++col) screen.cells[27 * screen.cols + col - 1] = {};
+        }
+        EXPECT_FALSE(screen.anythingOutsidePcScreen()) << screen.text();
+    };
 
     ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
     ASSERT_TRUE(term.waitFor(
         [](const Screen& s) { return s.cursorRow == 24 && s.cursorCol == 53 && !s.cursorVisible; },
         kDefaultTimeout, "the hidden cursor at 24,53"));
     Screen screen = term.screen();
-    EXPECT_FALSE(screen.anythingOutsidePcScreen());
+    expectOnlyTheOldTextOutside(screen);
     EXPECT_EQ(term.linesScrolledOff(), 0);
     EXPECT_FALSE(term.alternateScreenUsed());
     for (const TermCell& cell : screen.cells) {
@@ -75,8 +90,9 @@ TEST_P(MenuStartScreen, ShowsTheGoldenPictureAndF10LeavesTheTerminalAsFound) {
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0)) << term.screen().text();
     screen = term.screen();
     EXPECT_EQ(screen.dump(), dumpScreen(ScreenModel{}));
-    EXPECT_EQ(screen.text(), std::string(static_cast<std::size_t>(size.rows), '\n'));
-    EXPECT_FALSE(screen.anythingOutsidePcScreen());
+    for (int row = 1; row <= std::min(size.rows, kScreenRows); ++row)
+        EXPECT_EQ(screen.rowText(row), "") << "row " << row;
+    expectOnlyTheOldTextOutside(screen);
     EXPECT_TRUE(screen.cursorVisible);
     EXPECT_EQ(screen.cursorRow, 1);
     EXPECT_EQ(screen.cursorCol, 1);
