@@ -1,0 +1,217 @@
+// The puzzle in a real terminal: one visit from the menu and back, with a move on the way, and keys
+// typed ahead of the board reaching the puzzle and the menu after it in the order typed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "console.h"
+#include "harness.h"
+#include "headless.h"
+#include "products.h"
+#include "puzzle.h"
+
+namespace schul::e2e {
+namespace {
+
+// Board values by position 1..16 (index 0..15): 1..15 for the tiles 11..25, 16 for the gap.
+using Board = std::array<int, 16>;
+constexpr int kGap = 16;
+
+// Where a board position's cell lies on the screen: its 5 x 6 area and the label in it.
+struct CellArea {
+    int top, left;
+    int labelRow() const { return top + 2; }
+    int labelCol() const { return left + 2; }
+    bool holds(int row, int col) const {
+        return row >= top && row < top + 5 && col >= left && col < left + 6;
+    }
+};
+CellArea areaOf(int position) {
+    const int index = position - 1;
+    return {5 * (index / 4) + 1, 6 * (index % 4) + 31};
+}
+
+// The counter's units digit while the count has one digit.
+constexpr int kCounterRow = 2, kCounterCol = 13;
+
+// The board the terminal shows, read from the tile labels; nullopt when a cell shows no label
+// and is not blank either.
+std::optional<Board> boardOnScreen(const Screen& screen) {
+    Board board{};
+    for (int p = 1; p <= 16; ++p) {
+        const CellArea area = areaOf(p);
+        const std::string label = screen.at(area.labelRow(), area.labelCol()).utf8 +
+                                  screen.at(area.labelRow(), area.labelCol() + 1).utf8;
+        if (label == "  ") {
+            board[p - 1] = kGap;
+        } else if (label.size() == 2 && std::isdigit(static_cast<unsigned char>(label[0])) &&
+                   std::isdigit(static_cast<unsigned char>(label[1]))) {
+            board[p - 1] = std::stoi(label) - 10;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return board;
+}
+
+// What the puzzle's own drawing makes of `board` after `moves` moves: the board on a cleared
+// screen and the status lines.
+std::string expectedPicture(const Board& board, int moves) {
+    HeadlessPlatform platform;
+    Console console{platform};
+    Puzzle puzzle{console};
+    for (std::size_t i = 0; i < board.size(); ++i) puzzle.board[i] = board[i];
+    puzzle.moveCount = moves;
+    console.clearScreen();
+    puzzle.drawBoard();
+    puzzle.showStatus();
+    return dumpScreen(platform.model);
+}
+
+int gapPosition(const Board& board) {
+    for (int p = 1; p <= 16; ++p)
+        if (board[p - 1] == kGap) return p;
+    return 0;
+}
+
+// A tile beside the gap in its row (there always is one), as the position it stands on.
+int tileBesideTheGap(const Board& board) {
+    const int gap = gapPosition(board);
+    return (gap - 1) % 4 == 0 ? gap + 1 : gap - 1;
+}
+
+std::string entryFor(int value) {
+    return std::to_string(value + 10);
+}
+
+std::string blankScreen() {
+    return dumpScreen(ScreenModel{});
+}
+
+bool waitsForAnEntry(const Screen& s) {
+    return s.rowText(23).find("welche Nummer in die Lücke ?") != std::string::npos &&
+           s.cursorRow == 24 && s.cursorCol == 1 && !s.cursorVisible;
+}
+
+void expectHandedBack(Terminal& term) {
+    const Screen screen = term.screen();
+    EXPECT_EQ(modesText(term.modes()), modesText(term.modesAtStart()));
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_TRUE(screen.penIsDefault);
+}
+
+class PuzzleInTheTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (kWahl.empty() || kRuckel.empty())
+            GTEST_SKIP() << "the programs are not part of this build";
+    }
+};
+
+// wahl -> "4" -> title -> a key -> board -> a move -> F10 -> a second menu -> F10 -> back in the
+// first menu on a blank screen with one beep -> F10 -> the end, the terminal as it was found.
+TEST_F(PuzzleInTheTerminal, OneVisitFromTheMenuAndBack) {
+    Terminal term;
+    term.start({std::string(kWahl)});
+    ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+
+    term.send("4");
+    ASSERT_TRUE(term.waitForDump(fixtureText("puzzle_title.txt")));
+    ASSERT_TRUE(term.waitForBells(1));
+    ASSERT_TRUE(term.waitFor(
+        [](const Screen& s) { return s.cursorRow == 21 && s.cursorCol == 1 && !s.cursorVisible; },
+        kDefaultTimeout, "the hidden cursor below the prompt"));
+
+    term.send("x");
+    ASSERT_TRUE(term.waitFor(waitsForAnEntry, kDefaultTimeout, "the board and the prompt"));
+    const Screen before = term.screen();
+    const std::optional<Board> board = boardOnScreen(before);
+    ASSERT_TRUE(board) << before.text();
+    EXPECT_EQ(before.dump(), expectedPicture(*board, 0));
+
+    const int gap = gapPosition(*board);
+    const int tile = tileBesideTheGap(*board);
+    Board moved = *board;
+    std::swap(moved[gap - 1], moved[tile - 1]);
+    term.send(entryFor((*board)[tile - 1]));
+    const std::string afterMove = expectedPicture(moved, 1);
+    ASSERT_TRUE(term.waitFor(
+        [&](const Screen& s) { return waitsForAnEntry(s) && s.dump() == afterMove; },
+        kDefaultTimeout, "the moved tile and the counter at 1"));
+    const Screen after = term.screen();
+    bool counterChanged = false;
+    for (int row = 1; row <= kScreenRows; ++row) {
+        for (int col = 1; col <= kScreenCols; ++col) {
+            const TermCell &was = before.at(row, col), &now = after.at(row, col);
+            if (was.utf8 == now.utf8 && was.fg == now.fg && was.bg == now.bg) continue;
+            const bool atCounter = row == kCounterRow && col == kCounterCol;
+            counterChanged = counterChanged || atCounter;
+            EXPECT_TRUE(atCounter || areaOf(gap).holds(row, col) || areaOf(tile).holds(row, col))
+                << "cell " << row << "," << col << " changed from \"" << was.utf8 << "\" to \""
+                << now.utf8 << "\"";
+        }
+    }
+    EXPECT_TRUE(counterChanged);
+    EXPECT_EQ(term.bells().size(), 1u) << "a legal move sounds nothing";
+
+    term.send(xterm::kF10);
+    ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+    term.send(xterm::kF10);
+    ASSERT_TRUE(term.waitForBells(2));
+    ASSERT_TRUE(term.waitForDump(blankScreen()));
+    EXPECT_TRUE(term.running()) << "the first menu waits for a key";
+
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0)) << term.screen().text();
+    EXPECT_EQ(term.screen().dump(), blankScreen());
+    EXPECT_EQ(term.bells().size(), 2u);
+    EXPECT_EQ(term.linesScrolledOff(), 0);
+    EXPECT_FALSE(term.alternateScreenUsed());
+    expectHandedBack(term);
+}
+
+// Typed ahead of the board: "a" ends the title wait, "2" "6" names the gap (always refused with a
+// beep), F10 leaves for the menu. A key lost or taken out of order shows: without "a" the "2"
+// ends the title wait and the refusal's beep is missing, "6" before "2" leaves F10 as an ignored
+// second key on the board, and F10 before the entry hands "2" to the menu, which cannot find its
+// module.
+TEST_F(PuzzleInTheTerminal, KeysTypedAheadOfTheBoardAreTakenInOrder) {
+    const std::string typedAhead = "a26" + std::string(xterm::kF10);
+    const struct {
+        const char* when;
+        bool withTheMenuKey;  // else once the title shows, while or after it shuffles
+    } cases[] = {
+        {"with the menu's key", true},
+        {"once the title shows", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        Terminal term;
+        term.start({std::string(kWahl)});
+        ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+        if (c.withTheMenuKey) {
+            term.send("4" + typedAhead);
+        } else {
+            term.send("4");
+            ASSERT_TRUE(term.waitForText("Moment, ich mischle die Zahlen!"));
+            term.send(typedAhead);
+        }
+        ASSERT_TRUE(term.waitForBells(2)) << term.screen().text();
+        ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+        EXPECT_EQ(term.bells().size(), 2u) << "the shuffle's beep and the refusal's";
+
+        term.send(xterm::kF10);
+        ASSERT_TRUE(term.waitForBells(3));
+        term.send(xterm::kF10);
+        ASSERT_EQ(term.wait(), ExitStatus::withCode(0)) << term.screen().text();
+        EXPECT_EQ(term.screen().dump(), blankScreen());
+        expectHandedBack(term);
+    }
+}
+
+}  // namespace
+}  // namespace schul::e2e
