@@ -139,9 +139,9 @@ TEST_F(PuzzleInTheTerminal, OneVisitFromTheMenuAndBack) {
     std::swap(moved[gap - 1], moved[tile - 1]);
     term.send(entryFor((*board)[tile - 1]));
     const std::string afterMove = expectedPicture(moved, 1);
-    ASSERT_TRUE(term.waitFor(
-        [&](const Screen& s) { return waitsForAnEntry(s) && s.dump() == afterMove; },
-        kDefaultTimeout, "the moved tile and the counter at 1"));
+    ASSERT_TRUE(
+        term.waitFor([&](const Screen& s) { return waitsForAnEntry(s) && s.dump() == afterMove; },
+                     kDefaultTimeout, "the moved tile and the counter at 1"));
     const Screen after = term.screen();
     bool counterChanged = false;
     for (int row = 1; row <= kScreenRows; ++row) {
