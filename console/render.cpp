@@ -206,6 +206,21 @@ bool rowUnchanged(const ScreenModel& model, const ShownScreen& shown, int row) {
     return std::memcmp(model.cells[row - 1], shown.cells[row - 1], sizeof shown.cells[0]) == 0;
 }
 
+// Columns first..last of a row: those from the first to the last cell whose bytes differ; empty
+// (first > last) where none does.
+struct Span {
+    int first, last;
+};
+Span changedSpan(const ScreenModel& model, const ShownScreen& shown, int row) {
+    if (rowUnchanged(model, shown, row)) return {1, 0};
+    const Cell* wanted = model.cells[row - 1];
+    const Cell* has = shown.cells[row - 1];
+    int first = 0, last = kScreenCols - 1;
+    while (wanted[first] == has[first]) ++first;
+    while (wanted[last] == has[last]) --last;
+    return {first + 1, last + 1};
+}
+
 // ---- Cursor movement ----------------------------------------------------------------------------
 
 // CSI with an optional count (1 is the default and left out) and a final byte.
@@ -265,17 +280,44 @@ class Painter {
 
     enum class Cells { changed, all };
 
-    void paint(const ScreenModel& model, int rows, Cells which) {
-        const bool all = which == Cells::all;
+    // Paints the cells of rows 1..rows that differ from what the terminal shows (or all of them),
+    // row by row; with `only`, just those to be shown in that attribute.
+    void paint(const ScreenModel& model, int rows, Cells which,
+               std::optional<Attribute> only = std::nullopt) {
         for (int r = 1; r <= rows; ++r) {
-            if (!all && rowUnchanged(model, shown_, r)) continue;
-            for (int c = 1; c <= kScreenCols; ++c) {
+            const Span span = spanOf(model, r, which);
+            for (int c = span.first; c <= span.last; ++c) {
+                if (!due(model, r, c, which, only)) continue;
                 const Cell& wanted = model.at(r, c);
-                if (!all && looksSame(wanted, shown_.cells[r - 1][c - 1], traits_.utf8)) continue;
                 moveOrRewrite(r, c, model, wanted.attr);
-                writeCell(r, c, wanted);
+                if (const int blanks = blanksToErase(model, r, c, span.last, which, only);
+                    blanks > 0) {
+                    erase(model, r, c, blanks);
+                    c += blanks - 1;
+                } else {
+                    writeCell(r, c, wanted);
+                }
             }
         }
+    }
+
+    // Paints as `paint` does, one attribute after another: the one in force first, then in the
+    // order they first appear. Fewer colour changes, at the price of more cursor moves.
+    void paintByColour(const ScreenModel& model, int rows, Cells which) {
+        std::array<bool, 256> listed{};
+        std::array<Attribute, 256> order{};
+        std::size_t count = 0;
+        const auto list = [&](Attribute a) {
+            if (!listed[a]) order[count++] = a;
+            listed[a] = true;
+        };
+        if (shown_.sgrKnown) list(shown_.sgr);
+        for (int r = 1; r <= rows; ++r) {
+            const Span span = spanOf(model, r, which);
+            for (int c = span.first; c <= span.last; ++c)
+                if (due(model, r, c, which, std::nullopt)) list(model.at(r, c).attr);
+        }
+        for (std::size_t i = 0; i < count; ++i) paint(model, rows, which, order[i]);
     }
 
     // Moves to (row, col) of the painted picture. Moving right along a row may instead write the
@@ -300,6 +342,8 @@ class Painter {
             }
             if (c == col && rewrite.size() + sgrCost(sgr) < limit) {
                 out_ += rewrite;
+                for (c = shown_.cursorCol; c < col; ++c)
+                    shown_.cells[row - 1][c - 1] = model.at(row, c);
                 shown_.sgr = *sgr;
                 shown_.sgrKnown = true;
                 shown_.cursorCol = static_cast<std::uint8_t>(col);
@@ -324,6 +368,53 @@ class Painter {
     }
 
   private:
+    bool isBlank(std::uint8_t ch) const { return lookOf(ch, traits_.utf8) == U' '; }
+
+    // The columns of a row that may hold cells to paint.
+    Span spanOf(const ScreenModel& model, int row, Cells which) const {
+        return which == Cells::all ? Span{1, kScreenCols} : changedSpan(model, shown_, row);
+    }
+
+    // Whether the cell is to be painted: it differs from what the terminal shows (or all are
+    // painted), and it is to be shown in `only` where that is given.
+    bool due(const ScreenModel& model, int row, int col, Cells which,
+             std::optional<Attribute> only) const {
+        const Cell& wanted = model.at(row, col);
+        if (only && wanted.attr != *only) return false;
+        return which == Cells::all ||
+               !looksSame(wanted, shown_.cells[row - 1][col - 1], traits_.utf8);
+    }
+
+    // How many cells from (row, col) on to erase instead of writing them: a run of blanks due in
+    // one attribute, where erasing them and moving on to the next cell due on the row (none lies
+    // beyond `last`) is shorter than writing them; 0 to write. Erased cells take the colours in
+    // force but never blink.
+    int blanksToErase(const ScreenModel& model, int row, int col, int last, Cells which,
+                      std::optional<Attribute> only) const {
+        const Attribute a = model.at(row, col).attr;
+        if (!traits_.eraseTakesBackground || blinks(a)) return 0;
+        int end = col;  // one past the run
+        while (end <= last && model.at(row, end).attr == a && isBlank(model.at(row, end).ch) &&
+               due(model, row, end, which, only))
+            ++end;
+        // Moving on after the erase costs at least as much as after writing the blanks.
+        const int n = end - col;
+        if (csi(n, 'X').size() >= static_cast<std::size_t>(n)) return 0;
+        int next = end;
+        while (next <= last && !due(model, row, next, which, only)) ++next;
+        const bool more = next <= last;
+        const std::size_t written = n + (more && next > end ? csi(next - end, 'C').size() : 0);
+        const std::size_t erased = csi(n, 'X').size() + (more ? csi(next - col, 'C').size() : 0);
+        return erased < written ? n : 0;
+    }
+
+    // Erases `n` cells from the cursor at (row, col), which stays where it is.
+    void erase(const ScreenModel& model, int row, int col, int n) {
+        setAttribute(model.at(row, col).attr);
+        out_ += csi(n, 'X');
+        for (int c = col; c < col + n; ++c) shown_.cells[row - 1][c - 1] = model.at(row, c);
+    }
+
     std::optional<Attribute> currentSgr() const {
         return shown_.sgrKnown ? std::optional<Attribute>(shown_.sgr) : std::nullopt;
     }
@@ -351,18 +442,24 @@ class Painter {
         shown_.cursorCol = static_cast<std::uint8_t>(col < kScreenCols ? col + 1 : 0);
     }
 
-    // The shortest safe way there: absolute, or along the current row by a carriage return or a
-    // relative move (both unaffected by scrolling margins, so nothing can ever scroll).
+    // The shortest safe way there: absolute, or relative to the cursor. Along the row by a
+    // carriage return or a move left or right, which can never scroll; up and down only where
+    // the scrolling region is known to be the whole screen, as such a move stops at its margins.
     std::string cheapestMove(int row, int col) const {
         std::string best = cursorPosition(row, col);
-        if (shown_.cursorRow != row) return best;
+        const int fromRow = shown_.cursorRow;
+        if (fromRow == 0 || (fromRow != row && !shown_.wholeScrollRegion)) return best;
         const auto consider = [&](std::string s) {
             if (s.size() < best.size()) best = std::move(s);
         };
+        const std::string vertical = row > fromRow   ? csi(row - fromRow, 'B')
+                                     : row < fromRow ? csi(fromRow - row, 'A')
+                                                     : std::string();
         const int from = shown_.cursorCol;
-        if (from != 0 && col > from) consider(csi(col - from, 'C'));
-        if (from != 0 && col < from) consider(csi(from - col, 'D'));
-        consider(col == 1 ? "\r" : "\r" + csi(col - 1, 'C'));
+        if (from != 0 && col == from) consider(vertical);
+        if (from != 0 && col > from) consider(vertical + csi(col - from, 'C'));
+        if (from != 0 && col < from) consider(vertical + csi(from - col, 'D'));
+        consider("\r" + vertical + (col == 1 ? "" : csi(col - 1, 'C')));
         return best;
     }
 
@@ -389,8 +486,8 @@ Attribute commonBlankAttribute(const ScreenModel& model, int rows) {
 int changedCells(const ScreenModel& model, const ShownScreen& shown, int rows, bool utf8) {
     int n = 0;
     for (int r = 1; r <= rows; ++r) {
-        if (rowUnchanged(model, shown, r)) continue;
-        for (int c = 1; c <= kScreenCols; ++c)
+        const Span span = changedSpan(model, shown, r);
+        for (int c = span.first; c <= span.last; ++c)
             n += !looksSame(model.at(r, c), shown.cells[r - 1][c - 1], utf8);
     }
     return n;
@@ -406,16 +503,52 @@ bool mayEraseDisplay(const RenderRequest& request) {
     return request.terminalCols <= kScreenCols && request.terminalRows <= kScreenRows;
 }
 
+enum class Order { rowByRow, byColour };
+
 // Paints rows 1..rows of the model, after clearing the terminal if asked, and puts the cursor at
 // the model's cursor (row 25 stands on row 24 when only 24 rows are shown). Where erasing does
 // not colour the cells, or may not be used, every cell is painted instead.
 void paintPicture(Painter& painter, const ScreenModel& model, const TerminalTraits& traits,
-                  const RenderRequest& request, int rows, bool clearFirst) {
+                  const RenderRequest& request, int rows, bool clearFirst, Order order) {
     const bool erase = clearFirst && mayEraseDisplay(request);
     if (erase) painter.clear(commonBlankAttribute(model, rows));
     const bool all = clearFirst && !(erase && traits.eraseTakesBackground);
-    painter.paint(model, rows, all ? Painter::Cells::all : Painter::Cells::changed);
+    const auto which = all ? Painter::Cells::all : Painter::Cells::changed;
+    if (order == Order::byColour)
+        painter.paintByColour(model, rows, which);
+    else
+        painter.paint(model, rows, which);
     painter.moveOrRewrite(std::min<int>(model.row, rows), model.col, model, std::nullopt);
+}
+
+// paintPicture row by row or colour by colour, whichever takes fewer bytes in 16 colours, so
+// that deeper colours differ only in their longer colour sequences.
+void paintShortest(ShownScreen& shown, const ScreenModel& model, const TerminalTraits& traits,
+                   const RenderRequest& request, int rows, bool clearFirst, std::string& out) {
+    TerminalTraits ansi16 = traits;
+    ansi16.depth = ColourDepth::ansi16;
+    struct Trial {
+        ShownScreen shown;
+        std::string bytes;
+    };
+    const auto trial = [&](Order order) {
+        Trial t{shown, {}};
+        Painter painter(t.shown, ansi16, t.bytes);
+        paintPicture(painter, model, ansi16, request, rows, clearFirst, order);
+        return t;
+    };
+    Trial rowByRow = trial(Order::rowByRow);
+    Trial byColour = trial(Order::byColour);
+    const bool colourWins = byColour.bytes.size() < rowByRow.bytes.size();
+    if (traits.depth == ColourDepth::ansi16) {
+        Trial& best = colourWins ? byColour : rowByRow;
+        out += best.bytes;
+        shown = best.shown;
+        return;
+    }
+    Painter painter(shown, traits, out);
+    paintPicture(painter, model, traits, request, rows, clearFirst,
+                 colourWins ? Order::byColour : Order::rowByRow);
 }
 
 // ---- The notice for a terminal that is too small -------------------------------------------
@@ -503,17 +636,16 @@ void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& 
         painter.moveTo(std::clamp<int>(model.row, 1, std::max(1, request.terminalRows)),
                        std::clamp<int>(model.col, 1, std::max(1, request.terminalCols)));
     } else if (!known || changedCells(model, shown, rows, traits.utf8) < kChangesWorthARepaint) {
-        paintPicture(painter, model, traits, request, rows, !known);
+        paintShortest(shown, model, traits, request, rows, !known, out);
     } else if (!mayEraseDisplay(request)) {
-        paintPicture(painter, model, traits, request, rows, false);
+        paintShortest(shown, model, traits, request, rows, false, out);
     } else {
         // Much has changed: paint both ways and keep the shorter.
         ShownScreen repainted = shown;
         std::string repaintBytes;
-        Painter other(repainted, traits, repaintBytes);
-        paintPicture(other, model, traits, request, rows, true);
+        paintShortest(repainted, model, traits, request, rows, true, repaintBytes);
         const std::size_t start = out.size();
-        paintPicture(painter, model, traits, request, rows, false);
+        paintShortest(shown, model, traits, request, rows, false, out);
         if (repaintBytes.size() < out.size() - start) {
             out.resize(start);
             out += repaintBytes;
@@ -537,6 +669,14 @@ void renderHandOver(ShownScreen& shown, std::string& out) {
     out += kShowCursor;
     shown.sgrKnown = false;
     shown.cursorVisible = true;
+    shown.wholeScrollRegion = false;  // the next owner may set margins
+}
+
+void renderTakeOver(ShownScreen& shown, std::string& out) {
+    out += "\x1b[r";
+    shown.cursorRow = 0;
+    shown.cursorCol = 0;
+    shown.wholeScrollRegion = true;
 }
 
 }  // namespace schul

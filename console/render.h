@@ -40,6 +40,9 @@ struct ShownScreen {
     bool cursorVisible = true;
     bool sgrKnown = false;  // the terminal's current SGR state is `sgr`
     Attribute sgr = kLightGreyOnBlack;
+    // The terminal's scrolling region is the whole screen, as renderTakeOver set it, so that
+    // moves up and down relative to the cursor reach every row.
+    bool wholeScrollRegion = false;
     std::uint16_t rows = 0;  // terminal size the picture was painted for
     std::uint16_t cols = 0;
 };
@@ -67,5 +70,9 @@ char plainStandIn(std::uint8_t cp437);
 // Bytes that hand the terminal over: colours reset and the cursor shown at its position. Used on
 // every way out and before a child or a replacement takes the terminal.
 void renderHandOver(ShownScreen& shown, std::string& out);
+
+// Bytes that take the terminal over from whoever had it before: the scrolling region set to the
+// whole screen. The cursor is then at the top left, which `shown` records as unknown.
+void renderTakeOver(ShownScreen& shown, std::string& out);
 
 }  // namespace schul

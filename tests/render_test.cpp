@@ -350,6 +350,105 @@ TEST(RenderBytes, MenuStartScreenWithinTheBudget) {
     }
 }
 
+// A blank terminal the renderer has taken over: it may then move up and down relative to the
+// cursor.
+ShownScreen takenOverTerminal() {
+    ShownScreen shown = blankTerminal();
+    std::string out;
+    renderTakeOver(shown, out);
+    EXPECT_EQ(readable(out), readable("\x1b[r"));
+    renderBytes(ScreenModel{}, shown);
+    return shown;
+}
+
+bool movesUpOrDown(const std::string& bytes) {
+    for (auto i = bytes.find("\x1b["); i != std::string::npos; i = bytes.find("\x1b[", i + 1)) {
+        const auto end = bytes.find_first_not_of("0123456789", i + 2);
+        if (end != std::string::npos && (bytes[end] == 'A' || bytes[end] == 'B')) return true;
+    }
+    return false;
+}
+
+// A foreign program may have set a scrolling region, where moves up and down stop at its margins:
+// they are used only on a terminal taken over, until it is handed over again.
+TEST(RenderBytes, MovesUpAndDownOnlyOnATakenOverTerminal) {
+    const struct {
+        const char* name;
+        std::function<void(ScreenModel&)> edit;
+        std::string takenOver, otherwise;
+    } cases[] = {
+        {"down into the same column",
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A");
+             put(m, 6, 10, "B");
+         },
+         "\x1b[5;10HA\x1b[B\x1b[DB\x1b[H", "\x1b[5;10HA\x1b[6;10HB\x1b[H"},
+        {"the cursor up",
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A");
+             m.moveCursor(4, 11);
+         },
+         "\x1b[5;10HA\x1b[A", "\x1b[5;10HA\x1b[4;11H"},
+        {"after column 80 by a return first",
+         [](ScreenModel& m) {
+             put(m, 11, 80, "A");
+             m.moveCursor(12, 1);
+         },
+         "\x1b[11;80HA\r\x1b[B", "\x1b[11;80HA\x1b[12H"},
+    };
+    for (const auto& c : cases) {
+        ScreenModel model;
+        c.edit(model);
+        ShownScreen shown = takenOverTerminal();
+        EXPECT_EQ(readable(renderBytes(model, shown)), readable(c.takenOver)) << c.name;
+        shown = blankTerminal();
+        EXPECT_EQ(readable(renderBytes(model, shown)), readable(c.otherwise)) << c.name;
+        shown = takenOverTerminal();
+        std::string handOver;
+        renderHandOver(shown, handOver);
+        EXPECT_FALSE(movesUpOrDown(renderBytes(model, shown))) << c.name << ", handed over";
+    }
+}
+
+TEST(RenderBytes, ErasesRunsOfBlanksWhereThatIsShorter) {
+    constexpr Attribute kBlinking = makeAttribute(7, 0, true);
+    const TerminalTraits noBce{ColourDepth::ansi16, true, false};
+    const struct {
+        const char* name;
+        Attribute blanks;
+        TerminalTraits traits;
+        std::string expected;
+    } cases[] = {
+        {"erased, and moved on over", kLightGreyOnBlack, kAnsi, "\x1b[3H\x1b[8X\x1b[19C  \x1b[H"},
+        {"written where erasing takes no colour", kLightGreyOnBlack, noBce,
+         "\x1b[3H        \x1b[11C  \x1b[H"},
+        {"written where they blink", kBlinking, kAnsi, "\x1b[3H\x1b[5m        \x1b[11C  \x1b[H"},
+    };
+    for (const auto& c : cases) {
+        ScreenModel before;
+        put(before, 3, 1, "XXXXXXXX");
+        put(before, 3, 20, "YY");
+        ShownScreen shown = blankTerminal(c.traits);
+        renderBytes(before, shown, c.traits);
+        ScreenModel after;
+        put(after, 3, 1, "        ", c.blanks);
+        put(after, 3, 20, "  ", c.blanks);
+        EXPECT_EQ(readable(renderBytes(after, shown, c.traits)), readable(c.expected)) << c.name;
+    }
+}
+
+// Changes in two colours taking turns are painted one colour after the other.
+TEST(RenderBytes, PaintsColourByColourWhereThatIsShorter) {
+    ShownScreen shown = takenOverTerminal();
+    ScreenModel model;
+    put(model, 15, 10, "A", kWhite);
+    put(model, 16, 10, "B");
+    put(model, 17, 10, "C", kWhite);
+    EXPECT_EQ(readable(renderBytes(model, shown)),
+              readable("\x1b[16;10HB\x1b[A\x1b[D\x1b[97mA\x1b[2B\x1b[DC\x1b[H"));
+    EXPECT_EQ(renderBytes(model, shown), "");
+}
+
 // ---- Whole pictures on a VT emulator -----------------------------------------------------------
 
 class Emulator {
@@ -639,6 +738,26 @@ TEST(RenderOnEmulator, EveryResizeRepaints) {
         randomEdit(model, rng);
         renderAndCheck(term, model, shown, traits, false,
                        std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    }
+}
+
+// Relative moves up and down, erased blanks and painting colour by colour, on a terminal the
+// renderer has taken over.
+TEST(RenderOnEmulator, RandomEditsOnATakenOverTerminal) {
+    for (const TerminalSetup& s : setups()) {
+        std::mt19937 rng(13);
+        Emulator term(s.rows, s.cols);
+        ShownScreen shown;
+        std::string takeOver;
+        renderTakeOver(shown, takeOver);
+        term.feed(takeOver);
+        ScreenModel model = menuStartScreen();
+        for (int step = 0; step < 300; ++step) {
+            randomEdit(model, rng);
+            renderAndCheck(term, model, shown, s.traits, false,
+                           s.name() + " step " + std::to_string(step));
+            if (HasFatalFailure()) return;
+        }
     }
 }
 
