@@ -68,6 +68,7 @@ private:
     void writeOut(std::string_view bytes);
     void handOverTerminal(TerminalOwner next);
     void takeTerminalBack();
+    void takeOverDisplay();
     void readSize();
     void takeInput(int timeoutMs);
     void readKeyboard();
@@ -108,10 +109,10 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const c
     ScreenModel& model = screen();
     model.colours = kLightGreyOnBlack;
     ShownScreen& picture = shown();
-    picture.cursorRow = 0;
     picture.sgrKnown = false;
     picture.cursorVisible = true;
     if (typedWhileCooked_) picture.valid = false;
+    takeOverDisplay();
     readSize();
     if (reader_.awaitingMore()) startEscapeWait();
 
@@ -158,6 +159,14 @@ void TerminalPlatform::handOverTerminal(TerminalOwner next) {
 
 void TerminalPlatform::takeTerminalBack() {
     guard_->enterRaw();
+    takeOverDisplay();
+}
+
+// Whoever had the terminal may have left a scrolling region set, and the cursor anywhere.
+void TerminalPlatform::takeOverDisplay() {
+    pending_.clear();
+    renderTakeOver(shown(), pending_);
+    writeOut(pending_);
 }
 
 void TerminalPlatform::readSize() {
