@@ -657,6 +657,11 @@ std::string Terminal::output() const {
     return output_;
 }
 
+Clock::time_point Terminal::lastOutputAt() const {
+    std::lock_guard lock(mutex_);
+    return lastOutput_;
+}
+
 std::vector<Bell> Terminal::bells() const {
     std::lock_guard lock(mutex_);
     return emulator_->bells;

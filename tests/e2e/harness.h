@@ -168,8 +168,9 @@ class Terminal {
     std::optional<ExitStatus> wait(milliseconds timeout = kDefaultTimeout);
     bool running();
 
-    // Everything the program wrote so far.
+    // Everything the program wrote so far, and when the last of it was read from the terminal.
     std::string output() const;
+    Clock::time_point lastOutputAt() const;
     std::vector<Bell> bells() const;
     // Rows pushed off the top of the terminal by scrolling.
     int linesScrolledOff() const;
