@@ -2,8 +2,6 @@
 // typed ahead of the board reaching the puzzle and the menu after it in the order typed.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,50 +11,13 @@
 #include "headless.h"
 #include "products.h"
 #include "puzzle.h"
+#include "puzzle_screen.h"
 
 namespace schul::e2e {
 namespace {
 
-// Board values by position 1..16 (index 0..15): 1..15 for the tiles 11..25, 16 for the gap.
-using Board = std::array<int, 16>;
-constexpr int kGap = 16;
-
-// Where a board position's cell lies on the screen: its 5 x 6 area and the label in it.
-struct CellArea {
-    int top, left;
-    int labelRow() const { return top + 2; }
-    int labelCol() const { return left + 2; }
-    bool holds(int row, int col) const {
-        return row >= top && row < top + 5 && col >= left && col < left + 6;
-    }
-};
-CellArea areaOf(int position) {
-    const int index = position - 1;
-    return {5 * (index / 4) + 1, 6 * (index % 4) + 31};
-}
-
 // The counter's units digit while the count has one digit.
 constexpr int kCounterRow = 2, kCounterCol = 13;
-
-// The board the terminal shows, read from the tile labels; nullopt when a cell shows no label
-// and is not blank either.
-std::optional<Board> boardOnScreen(const Screen& screen) {
-    Board board{};
-    for (int p = 1; p <= 16; ++p) {
-        const CellArea area = areaOf(p);
-        const std::string label = screen.at(area.labelRow(), area.labelCol()).utf8 +
-                                  screen.at(area.labelRow(), area.labelCol() + 1).utf8;
-        if (label == "  ") {
-            board[p - 1] = kGap;
-        } else if (label.size() == 2 && std::isdigit(static_cast<unsigned char>(label[0])) &&
-                   std::isdigit(static_cast<unsigned char>(label[1]))) {
-            board[p - 1] = std::stoi(label) - 10;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return board;
-}
 
 // What the puzzle's own drawing makes of `board` after `moves` moves: the board on a cleared
 // screen and the status lines.
@@ -72,29 +33,14 @@ std::string expectedPicture(const Board& board, int moves) {
     return dumpScreen(platform.model);
 }
 
-int gapPosition(const Board& board) {
-    for (int p = 1; p <= 16; ++p)
-        if (board[p - 1] == kGap) return p;
-    return 0;
-}
-
 // A tile beside the gap in its row (there always is one), as the position it stands on.
 int tileBesideTheGap(const Board& board) {
     const int gap = gapPosition(board);
     return (gap - 1) % 4 == 0 ? gap + 1 : gap - 1;
 }
 
-std::string entryFor(int value) {
-    return std::to_string(value + 10);
-}
-
 std::string blankScreen() {
     return dumpScreen(ScreenModel{});
-}
-
-bool waitsForAnEntry(const Screen& s) {
-    return s.rowText(23).find("welche Nummer in die Lücke ?") != std::string::npos &&
-           s.cursorRow == 24 && s.cursorCol == 1 && !s.cursorVisible;
 }
 
 void expectHandedBack(Terminal& term) {
