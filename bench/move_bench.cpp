@@ -1,6 +1,7 @@
 // Bytes and time per move of the puzzle, over scripted games of legal moves: ruckel in a
-// pseudo-terminal from the second digit to the end of the redraw, at each colour depth, and in
-// process (the entry's evaluation, the status lines and the render).
+// pseudo-terminal from the second digit to the end of the redraw, at each colour depth, beside
+// the terminal's own round trip; and in process (the entry's evaluation, the status lines and the
+// render). Exits non-zero when the bytes are over the budget.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console.h"
