@@ -97,23 +97,14 @@ Usage usageOf(pid_t pid) {
     return u;
 }
 
-// Proportional set size (shared pages split between the processes sharing them), in KiB.
-long long pssKiB(pid_t pid) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
+// A "Key: value" field of a /proc file, in KiB: Pss of smaps_rollup (shared pages split between
+// the processes that share them), VmRSS of status.
+long long procFieldKiB(pid_t pid, const char* file, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string name;
     long long value;
-    while (rollup >> key) {
-        if (key == "Pss:" && rollup >> value) return value;
-    }
-    return -1;
-}
-
-long long rssKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long long value;
-    while (status >> key) {
-        if (key == "VmRSS:" && status >> value) return value;
+    while (in >> name) {
+        if (name == key && in >> value) return value;
     }
     return -1;
 }
@@ -147,8 +138,8 @@ int main(int argc, char** argv) {
         const Usage after = usageOf(sessions[i].pid);
         ticks += after.cpuTicks - before[i].cpuTicks;
         switches += after.switches - before[i].switches;
-        pss += pssKiB(sessions[i].pid);
-        rss += rssKiB(sessions[i].pid);
+        pss += procFieldKiB(sessions[i].pid, "smaps_rollup", "Pss:");
+        rss += procFieldKiB(sessions[i].pid, "status", "VmRSS:");
     }
     const double cpuSeconds = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
     const double pssPerSession = static_cast<double>(pss) / count / 1024.0;
