@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "headless.h"
 #include "products.h"
 
 namespace schul::e2e {
@@ -165,11 +166,13 @@ class MenuLoop : public ::testing::Test {
     std::string ran() const { return readFile(work() / "ran").value_or(""); }
 
     // Starts the menu in work/ and waits for its start screen with the cursor hidden after it.
-    void startMenu(std::vector<std::string> env = {}, int rows = kScreenRows) {
+    void startMenu(std::vector<std::string> env = {}, int rows = kScreenRows,
+                   int cols = kScreenCols) {
         Options options;
         options.cwd = work();
         options.env = std::move(env);
         options.rows = rows;
+        options.cols = cols;
         term.emplace(options);
         term->start({(bin() / "wahl").string()});
         ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt")));
@@ -417,6 +420,24 @@ TEST_F(MenuLoop, ThePuzzleRunsAsAChildAndEachReturnIsGreetedWithOneBeep) {
     EXPECT_TRUE(term->staysQuiet(milliseconds(300)));
     EXPECT_EQ(term->bells().size(), 2u);
     endWithF10();
+}
+
+// A program that is not of the suite leaves its output on the terminal where the model knows
+// nothing of it; F10's clear must still blank the whole PC screen, also on a terminal larger than
+// it, where the display is never erased as a whole.
+TEST_F(MenuLoop, AfterAForeignChildF10BlanksThePcScreenOfALargeTerminal) {
+    layOut();
+    writeScript(bin() / "ruckel",
+                "printf '\\033[3;3Hforeign text\\033[20;40Hmore foreign text'\n");
+    startMenu({}, 30, 100);
+    term->send("4");
+    ASSERT_TRUE(term->waitForBells(1));
+    ASSERT_TRUE(term->waitForText("more foreign text"));
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(), ExitStatus::withCode(0));
+    ScreenModel blank;
+    blank.clearScreen();
+    EXPECT_EQ(term->screen().dump(), dumpScreen(blank));
 }
 
 // Also where the terminal has 24 rows and the message scrolls it under the menu.
