@@ -104,8 +104,8 @@ std::optional<Clock::time_point> waitForPicture(e2e::Terminal& terminal,
 }
 
 void waitUntilQuiet(e2e::Terminal& terminal) {
-    for (int tries = 0; tries < 20 && !terminal.staysQuiet(kQuietPeriod); ++tries) {
-    }
+    int tries = 0;
+    while (++tries <= 20 && !terminal.staysQuiet(kQuietPeriod)) continue;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,9 +160,10 @@ std::string withColoursMarked(const std::string& out) {
 // conditions; the order of the programs alternates from run to run.
 struct DepthFigures {
     std::vector<double> milliseconds;
-    std::size_t bytes = 0;
-    std::size_t bytesAtPicture = 0;
-    std::string output;  // of the first run; the programs' output does not vary
+    std::size_t bytes = 0;           // the most of any run
+    std::size_t bytesAtPicture = 0;  // in that run
+    std::string output;              // of the first run
+    bool outputVaried = false;
     bool complete = true;
 };
 
@@ -181,8 +182,9 @@ std::vector<std::vector<DepthFigures>> measureFirstScreens(const std::vector<Pro
                     continue;
                 }
                 f.milliseconds.push_back(screen.milliseconds);
-                if (run == 0) {
-                    f.output = screen.output;
+                if (f.milliseconds.size() == 1) f.output = screen.output;
+                if (screen.output != f.output) f.outputVaried = true;
+                if (screen.output.size() >= f.bytes) {
                     f.bytes = screen.output.size();
                     f.bytesAtPicture = screen.bytesAtPicture;
                 }
@@ -357,15 +359,17 @@ void reportFirstScreens(Report& report, const std::vector<Program>& programs,
                 report.budget(name + ": the picture", "incomplete", "the golden picture", false);
                 continue;
             }
-            const std::string bytes =
-                format("%zu (%zu read at the picture)", f.bytes, f.bytesAtPicture);
+            const std::string bytes = format("%zu (%zu read at the picture%s)", f.bytes,
+                                             f.bytesAtPicture, f.outputVaried ? ", varies" : "");
             if (p == wahl && d == 0) {
                 report.budget(name + ": bytes written", bytes,
                               format("at most %zu", kFirstScreenBudgetBytes),
                               f.bytes <= kFirstScreenBudgetBytes);
             } else if (p == wahl) {
-                const bool onlyColours = wahl16.complete && withColoursMarked(f.output) ==
-                                                                withColoursMarked(wahl16.output);
+                // The first runs stand for all only where every run wrote the same.
+                const bool onlyColours =
+                    wahl16.complete && !wahl16.outputVaried && !f.outputVaried &&
+                    withColoursMarked(f.output) == withColoursMarked(wahl16.output);
                 report.budget(name + ": bytes written",
                               format("%zu (%+ld on 16 colours)", f.bytes,
                                      static_cast<long>(f.bytes) - static_cast<long>(wahl16.bytes)),
