@@ -54,8 +54,8 @@ struct FunctionFinder {
 
 }  // namespace
 
-// The library is never unloaded once loaded: SDL leaves threads and handlers behind in the
-// libraries it loads itself, and the device is opened anew after every idle spell.
+// The library stays loaded once loaded: SDL leaves threads and handlers behind in the libraries
+// it loads itself, and the device, opened anew after every idle spell, then needs no second load.
 std::unique_ptr<const SdlLibrary> SdlLibrary::load(const char* file) {
     void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) return nullptr;
