@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ Session startSession(const char* program) {
     size.ws_row = 25;
     size.ws_col = 80;
     s.pid = forkpty(&s.master, nullptr, nullptr, &size);
+    if (s.pid < 0) return s;  // no pseudo-terminal or process slot left
     if (s.pid == 0) {
         setenv("TERM", "xterm", 1);
         setenv("LANG", "C.UTF-8", 1);
@@ -83,8 +85,8 @@ Usage usageOf(pid_t pid) {
     }
     // Every thread's switches: a thread that wakes up while the program waits counts.
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(pid) + "/task", error)) {
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream status(task.path() / "status");
         std::string key;
         long long value;
@@ -97,23 +99,14 @@ Usage usageOf(pid_t pid) {
     return u;
 }
 
-// Proportional set size (shared pages split between the processes sharing them), in KiB.
-long long pssKiB(pid_t pid) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
+// A "Key: value" field of a /proc file, in KiB: Pss of smaps_rollup (shared pages split between
+// the processes that share them), VmRSS of status.
+long long procFieldKiB(pid_t pid, const char* file, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string name;
     long long value;
-    while (rollup >> key) {
-        if (key == "Pss:" && rollup >> value) return value;
-    }
-    return -1;
-}
-
-long long rssKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long long value;
-    while (status >> key) {
-        if (key == "VmRSS:" && status >> value) return value;
+    while (in >> name) {
+        if (name == key && in >> value) return value;
     }
     return -1;
 }
@@ -125,7 +118,14 @@ int main(int argc, char** argv) {
     const char* program = argc > 2 ? argv[2] : SCHUL_WAHL_PATH;
     const int waitSeconds = argc > 3 ? std::atoi(argv[3]) : 10;
     std::vector<Session> sessions;
-    for (int i = 0; i < count; ++i) sessions.push_back(startSession(program));
+    for (int i = 0; i < count; ++i) {
+        Session s = startSession(program);
+        if (s.pid < 0) {
+            std::perror("sessions_bench: forkpty");
+            break;
+        }
+        sessions.push_back(s);
+    }
 
     // Every session has drawn its screen once all have been quiet for half a second.
     const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -142,24 +142,43 @@ int main(int argc, char** argv) {
     for (const auto& s : sessions) before.push_back(usageOf(s.pid));
     const auto windowEnd = Clock::now() + std::chrono::seconds(waitSeconds);
     while (Clock::now() < windowEnd) drain(sessions, std::chrono::milliseconds(200));
+    // A session counts when it drew its screen and still waits for a key at the end: one that
+    // ended early would show as using no CPU.
+    int waiting = 0;
+    std::size_t fewestBytes = sessions.empty() ? 0 : sessions[0].bytes, mostBytes = 0;
+    for (const auto& s : sessions) {
+        siginfo_t ended{};  // looked at, not reaped: its /proc entries are read below
+        waitid(P_PID, static_cast<id_t>(s.pid), &ended, WEXITED | WNOHANG | WNOWAIT);
+        if (s.bytes > 0 && ended.si_pid == 0) ++waiting;
+        fewestBytes = std::min(fewestBytes, s.bytes);
+        mostBytes = std::max(mostBytes, s.bytes);
+    }
     long long ticks = 0, switches = 0, pss = 0, rss = 0;
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         const Usage after = usageOf(sessions[i].pid);
         ticks += after.cpuTicks - before[i].cpuTicks;
         switches += after.switches - before[i].switches;
-        pss += pssKiB(sessions[i].pid);
-        rss += rssKiB(sessions[i].pid);
+        pss += procFieldKiB(sessions[i].pid, "smaps_rollup", "Pss:");
+        rss += procFieldKiB(sessions[i].pid, "status", "VmRSS:");
     }
-    const double cpuSeconds = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    const double pssPerSession = static_cast<double>(pss) / count / 1024.0;
+    const double cpuSeconds =
+        static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double started = std::max<double>(1, static_cast<double>(sessions.size()));
+    const double pssPerSession = static_cast<double>(pss) / started / 1024.0;
     const double budgetPerSession = 1024.0 / 200.0;
 
-    std::printf("sessions:                      %d (%s)\n", count, program);
-    std::printf("CPU while waiting %2d s:        %.2f s in all   (budget: 0)\n", waitSeconds, cpuSeconds);
-    std::printf("wake-ups while waiting:        %lld context switches in all   (budget: 0)\n", switches);
+    std::printf("sessions:                      %zu of %d started (%s)\n", sessions.size(), count,
+                program);
+    std::printf("drawn and waiting for a key:   %d   (bytes each: %zu to %zu)\n", waiting,
+                fewestBytes, mostBytes);
+    std::printf("CPU while waiting %2d s:        %.2f s in all   (budget: 0)\n", waitSeconds,
+                cpuSeconds);
+    std::printf("wake-ups while waiting:        %lld context switches in all   (budget: 0)\n",
+                switches);
     std::printf("memory per session (PSS):      %.2f MiB   (budget: %.2f MiB, 200 in 1 GiB)\n",
                 pssPerSession, budgetPerSession);
-    std::printf("memory per session (RSS):      %.2f MiB\n", static_cast<double>(rss) / count / 1024.0);
+    std::printf("memory per session (RSS):      %.2f MiB\n",
+                static_cast<double>(rss) / started / 1024.0);
 
     for (auto& s : sessions) {
         (void)!write(s.master, "\x1b[21~", 5);  // F10
@@ -175,7 +194,8 @@ int main(int argc, char** argv) {
         }
         close(s.master);
     }
-    const bool withinBudget = cpuSeconds == 0 && pssPerSession <= budgetPerSession;
+    const bool withinBudget =
+        waiting == count && cpuSeconds == 0 && switches == 0 && pssPerSession <= budgetPerSession;
     std::printf("%s\n", withinBudget ? "within budget" : "OVER BUDGET");
     return withinBudget ? 0 : 1;
 }

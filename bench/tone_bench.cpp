@@ -68,7 +68,9 @@ struct AudioPlayer {
     struct ToneBackendStub : ToneBackend {
         void playTone() override {}
     };
+    // The player opens its device for the first tone.
     void waitUntilOpen() {
+        player.beep();
         while (!opened) std::this_thread::sleep_for(1ms);
     }
 };

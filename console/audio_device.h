@@ -1,4 +1,5 @@
-// The audio device as a tone backend: a square wave queued to the default output through SDL.
+// The audio device as a tone backend: a square wave queued to the default output through SDL,
+// which is loaded only when the device is opened.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,11 @@
 
 namespace schul {
 
+// The shared library the audio device is played through.
+inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+class SdlLibrary;
+
 // The stream the device is opened with: signed 16-bit native-endian mono samples; SDL converts
 // for the hardware.
 inline constexpr int kAudioRate = 48000;
@@ -17,9 +23,10 @@ inline constexpr int kAudioPeriodFrames = 960;  // 20 ms per device buffer
 // While the device is open, SDL's device thread streams silence between the tones.
 class AudioDevice : public ToneBackend {
 public:
-    // Opens the default output device, or returns nullptr when none opens. Nothing the audio
+    // Loads `library` and opens the default output device through it; returns nullptr when the
+    // library is missing or lacks a function, or when no device opens. Nothing the audio
     // libraries report reaches standard output or standard error.
-    static std::unique_ptr<AudioDevice> open();
+    static std::unique_ptr<AudioDevice> open(const char* library = kSdlLibrary);
     ~AudioDevice() override;
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -32,8 +39,9 @@ public:
     std::uint64_t framesTaken() const;
 
 private:
-    explicit AudioDevice(std::uint32_t device) : device_(device) {}
+    AudioDevice(std::unique_ptr<const SdlLibrary> sdl, std::uint32_t device);
 
+    std::unique_ptr<const SdlLibrary> sdl_;
     std::uint32_t device_;
     std::uint64_t tonesMade_ = 0;     // tones generated since the device opened
     std::uint64_t framesQueued_ = 0;  // guarded by the device lock: read by other threads

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "capabilities.h"
@@ -90,6 +91,9 @@ private:
     const std::string selfDir_;
     std::mutex output_;  // the renderer's flush and the tone thread's bell take turns
     std::string pending_;
+    // What the model held when a program not of the suite handed the terminal back: what that
+    // program left on the terminal stands until the model changes, which then repaints it all.
+    std::optional<ScreenModel> beforeForeignOutput_;
     std::unique_ptr<TonePlayer> tones_;
 };
 
@@ -144,6 +148,11 @@ void TerminalPlatform::writeOut(std::string_view bytes) {
 }
 
 void TerminalPlatform::flush() {
+    if (beforeForeignOutput_ && std::memcmp(beforeForeignOutput_->cells, screen().cells,
+                                            sizeof screen().cells) != 0) {
+        shown().valid = false;
+        beforeForeignOutput_.reset();
+    }
     pending_.clear();
     render(screen(), shown(), traits_, request_, pending_);
     writeOut(pending_);
@@ -279,6 +288,7 @@ LaunchError TerminalPlatform::runCommand(std::string_view command) {
     // the suite the model is the picture, so painting it again only wipes the echo.
     const bool suiteChild = segment_.data().programStarts != startsBefore;
     if (suiteChild && (guard_->savedModes().c_lflag & ECHO) && inputWaits()) picture.valid = false;
+    if (!suiteChild) beforeForeignOutput_ = screen();
     if (reader_.awaitingMore()) startEscapeWait();
     return error;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev
-          libncurses-dev clang libclang-rt-14-dev libbenchmark-dev)
+          libncurses-dev clang libclang-rt-14-dev libbenchmark-dev dpkg-dev)
 [ "${1:-}" = "--with-tools" ] && packages+=(tmux)
 
 missing=()

@@ -2,11 +2,13 @@
 // device plays (captured by SDL's disk driver).
 #include "tone.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -129,6 +131,47 @@ TEST(ToneChoice, OpeningTheDeviceWritesNothingToTheTerminal) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(out + err, "") << "driver " << c.driver;
     }
+    std::remove(file.c_str());
+}
+
+// ---- Loading the audio library ----
+
+TEST(ToneLibrary, WithoutAUsableLibraryNoDeviceOpensAndNothingIsPrinted) {
+    const char* const libraries[] = {"libschul-no-such-library.so.0", "libm.so.6"};
+    const std::string file = tempFile("nolib.raw");
+    ScopedEnv env;
+    useDiskDevice(env, file);
+    for (const char* library : libraries) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool opened = AudioDevice::open(library) != nullptr;
+        const std::string output =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(opened) << library;
+        EXPECT_EQ(output, "") << library;
+    }
+    std::remove(file.c_str());
+}
+
+// In a process of its own, which has loaded nothing yet: the programs link no audio library, and
+// the device loads it when it opens.
+TEST(ToneLibrary, TheLibraryIsLoadedOnlyWhenTheDeviceOpens) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string file = tempFile("load.raw");
+    const auto loaded = [] { return dlopen(kSdlLibrary, RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            ScopedEnv env;
+            useDiskDevice(env, file);
+            const bool before = loaded();
+            const bool opened = AudioDevice::open() != nullptr;
+            std::fprintf(stderr, "loaded before %d, opened %d, loaded after %d\n", before, opened,
+                         loaded());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "loaded before 0, opened 1, loaded after 1");
+    GTEST_FLAG_SET(death_test_style, style);
     std::remove(file.c_str());
 }
 

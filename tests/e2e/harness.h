@@ -176,6 +176,9 @@ class Terminal {
     int linesScrolledOff() const;
     bool alternateScreenUsed() const;
 
+    // The started program's process id (-1 before start), for readings from /proc.
+    pid_t pid() const { return pid_; }
+
     termios modesAtStart() const { return startModes_; }
     termios modes() const;  // now
     const std::filesystem::path& cwd() const { return cwd_; }

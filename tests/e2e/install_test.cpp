@@ -1,0 +1,104 @@
+// The installed suite: the install tree and the Debian package, each run from an unrelated
+// directory, reach the puzzle with "4" and come back to the menu.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+#include "products.h"
+
+namespace schul::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command, its output sent to `log`; true when it succeeded.
+bool run(const std::string& command, const fs::path& log) {
+    return std::system((command + " >" + log.string() + " 2>&1").c_str()) == 0;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The whole visit: menu, puzzle, a second menu inside the child, back to the first, and out.
+void visitThePuzzleAndLeave(const fs::path& wahl) {
+    TempDir elsewhere;
+    Options options;
+    options.cwd = elsewhere.path();
+    options.env = {"PATH=/usr/bin:/bin"};
+    Terminal term(options);
+    term.start({wahl.string()});
+    ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
+    ASSERT_TRUE(term.waitForRawMode());
+    term.send("4");
+    ASSERT_TRUE(term.waitForText("auf Tastendruck kann's losgehen!"));
+    term.send(" ");
+    ASSERT_TRUE(term.waitForText("welche Nummer in die Lücke ?"));
+    term.send(xterm::kF10);
+    ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
+    term.send(xterm::kF10);
+    ASSERT_TRUE(term.waitForBells(2)) << "the puzzle's ready signal and the menu's greeting";
+    const auto blank = [](const Screen& s) {
+        return s.text().find_first_not_of(" \n") == std::string::npos;
+    };
+    ASSERT_TRUE(term.waitFor(blank, kDefaultTimeout, "a blank screen"));
+    term.send(xterm::kF10);
+    EXPECT_EQ(term.wait(), ExitStatus::withCode(0));
+    EXPECT_EQ(modesText(term.modes()), modesText(term.modesAtStart()));
+}
+
+class Installed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (kWahl.empty() || kRuckel.empty())
+            GTEST_SKIP() << "the programs are not part of this build";
+    }
+    TempDir work;
+};
+
+TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
+    const fs::path prefix = work.path() / "prefix";
+    ASSERT_TRUE(run(std::string(SCHUL_CMAKE_COMMAND) + " --install " + SCHUL_BUILD_DIR +
+                        " --prefix " + prefix.string(), work.path() / "install.log"))
+        << fileText(work.path() / "install.log");
+    for (const char* file : {"bin/wahl", "bin/ruckel", "lib/schulprog/wahl",
+                             "lib/schulprog/ruckel", "share/man/man1/wahl.1",
+                             "share/man/de/man1/ruckel.1"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    EXPECT_TRUE(fs::is_symlink(prefix / "bin/wahl"));
+    visitThePuzzleAndLeave(prefix / "bin/wahl");
+}
+
+TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
+    const fs::path packages = work.path() / "packages";
+    ASSERT_TRUE(run("cd " + std::string(SCHUL_BUILD_DIR) + " && " + SCHUL_CPACK_COMMAND +
+                        " -G DEB -D CPACK_OUTPUT_FILE_PREFIX=" + packages.string(), work.path() / "cpack.log"))
+        << fileText(work.path() / "cpack.log");
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(packages))
+        if (entry.path().extension() == ".deb") deb = entry.path();
+    ASSERT_FALSE(deb.empty()) << fileText(work.path() / "cpack.log");
+
+    ASSERT_TRUE(run("dpkg-deb -f " + deb.string() + " Depends", work.path() / "depends"));
+    const std::string depends = fileText(work.path() / "depends");
+    for (const char* library : {"libc6", "libstdc++6", "libtinfo6"})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+
+    const fs::path root = work.path() / "root";
+    ASSERT_TRUE(run("dpkg-deb -x " + deb.string() + " " + root.string(), work.path() / "x.log"));
+    for (const char* file : {"usr/bin/wahl", "usr/bin/ruckel", "usr/share/man/man1/wahl.1",
+                             "usr/share/man/de/man1/ruckel.1"})
+        EXPECT_TRUE(fs::exists(root / file)) << file;
+    visitThePuzzleAndLeave(root / "usr/bin/wahl");
+}
+
+}  // namespace
+}  // namespace schul::e2e
