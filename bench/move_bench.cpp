@@ -63,7 +63,7 @@ struct Move {
 
 // Picks legal moves at random, never taking the last one back, and keeps the board in step.
 class MovePicker {
-  public:
+public:
     explicit MovePicker(Board board) : board_(board) {}
 
     Move next() {
@@ -83,7 +83,7 @@ class MovePicker {
     }
     const Board& board() const { return board_; }
 
-  private:
+private:
     Board board_;
     int lastGap_ = 0;
     std::mt19937 random_{20240611};

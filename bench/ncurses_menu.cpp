@@ -23,7 +23,7 @@ int main() {
     curs_set(0);
     start_color();
     // PC colour order to curses colour numbers.
-    static const short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+    static const short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
     init_pair(1, kCursesColour[7], kCursesColour[0]);
     init_pair(2, kCursesColour[0], kCursesColour[7]);

@@ -317,7 +317,7 @@ std::vector<Waiting> measureWaiting(const std::vector<WaitingRun>& runs, int wai
 // The report
 
 class Report {
-  public:
+public:
     void heading(const std::string& text) { std::printf("\n%s\n", text.c_str()); }
     void figure(const std::string& label, const std::string& value) {
         std::printf("  %-36s %s\n", label.c_str(), value.c_str());
@@ -330,7 +330,7 @@ class Report {
     }
     int missed() const { return missed_; }
 
-  private:
+private:
     int missed_ = 0;
 };
 

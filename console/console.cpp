@@ -8,7 +8,9 @@
 
 namespace schul {
 
-void Console::clearScreen() { platform_.screen().clearScreen(); }
+void Console::clearScreen() {
+    platform_.screen().clearScreen();
+}
 
 void Console::moveCursor(int row, int col, CallSite site) {
     if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) argumentError(site);
@@ -16,23 +18,38 @@ void Console::moveCursor(int row, int col, CallSite site) {
 }
 
 void Console::setColours(int foreground, int background, CallSite site) {
-    if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
-        argumentError(site);
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 15) argumentError(site);
     platform_.screen().setColours(foreground, background);
 }
 
-void Console::printText(std::string_view cp437) { platform_.screen().printText(cp437); }
-void Console::printNumber(double value) { platform_.screen().printNumber(value); }
-void Console::endLine() { platform_.screen().endLine(); }
+void Console::printText(std::string_view cp437) {
+    platform_.screen().printText(cp437);
+}
+void Console::printNumber(double value) {
+    platform_.screen().printNumber(value);
+}
+void Console::endLine() {
+    platform_.screen().endLine();
+}
 
-std::string Console::pollKey() { return platform_.pollKey(); }
-std::string Console::waitForKey() { return platform_.waitForKey(); }
+std::string Console::pollKey() {
+    return platform_.pollKey();
+}
+std::string Console::waitForKey() {
+    return platform_.waitForKey();
+}
 
-void Console::beep() { platform_.beep(); }
+void Console::beep() {
+    platform_.beep();
+}
 
-double Console::secondsSinceMidnight() { return schul::secondsSinceMidnight(platform_.timeOfDay()); }
+double Console::secondsSinceMidnight() {
+    return schul::secondsSinceMidnight(platform_.timeOfDay());
+}
 
-double Console::randomNumber(double x) { return schul::randomNumber(randomState_, x); }
+double Console::randomNumber(double x) {
+    return schul::randomNumber(randomState_, x);
+}
 
 std::string Console::repeatChar(int count, int code, CallSite site) {
     if (count < 0 || count > 32767 || code < 0 || code > 255) argumentError(site);

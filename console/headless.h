@@ -34,7 +34,9 @@ public:
     // What a child does to the screen and keyboard while it runs.
     std::function<void(HeadlessPlatform&)> child;
 
-    void typeKeys(const std::vector<std::string>& more) { keys.insert(keys.end(), more.begin(), more.end()); }
+    void typeKeys(const std::vector<std::string>& more) {
+        keys.insert(keys.end(), more.begin(), more.end());
+    }
     int beeps() const;
 
     ScreenModel& screen() override { return model; }

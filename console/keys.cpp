@@ -17,10 +17,14 @@ struct PcKey {
     int plain, shift, ctrl, alt;
 };
 
-constexpr PcKey functionKey(int n) { return {58 + n, 83 + n, 93 + n, 103 + n}; }  // F1..F10
+constexpr PcKey functionKey(int n) {
+    return {58 + n, 83 + n, 93 + n, 103 + n};
+}  // F1..F10
 constexpr PcKey kF11{133, 135, 137, 139};
 constexpr PcKey kF12{134, 136, 138, 140};
-constexpr PcKey cursorKey(int code) { return {code, code, code, code}; }
+constexpr PcKey cursorKey(int code) {
+    return {code, code, code, code};
+}
 constexpr PcKey kHome = cursorKey(71), kUp = cursorKey(72), kPgUp = cursorKey(73),
                 kLeft = cursorKey(75), kRight = cursorKey(77), kEnd = cursorKey(79),
                 kDown = cursorKey(80), kPgDn = cursorKey(81), kIns = cursorKey(82),
@@ -39,10 +43,14 @@ constexpr Modifier strongestModifier(int parameter) {
 
 std::string keyFor(const PcKey& key, Modifier m) {
     switch (m) {
-        case Modifier::shift: return scanCodeKey(key.shift);
-        case Modifier::ctrl: return scanCodeKey(key.ctrl);
-        case Modifier::alt: return scanCodeKey(key.alt);
-        case Modifier::none: break;
+        case Modifier::shift:
+            return scanCodeKey(key.shift);
+        case Modifier::ctrl:
+            return scanCodeKey(key.ctrl);
+        case Modifier::alt:
+            return scanCodeKey(key.alt);
+        case Modifier::none:
+            break;
     }
     return scanCodeKey(key.plain);
 }
@@ -53,9 +61,16 @@ struct LetterKey {
     PcKey key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', kUp},   {'B', kDown},           {'C', kRight},          {'D', kLeft},
-    {'H', kHome}, {'F', kEnd},            {'P', functionKey(1)},  {'Q', functionKey(2)},
-    {'R', functionKey(3)},                {'S', functionKey(4)},
+    {'A', kUp},
+    {'B', kDown},
+    {'C', kRight},
+    {'D', kLeft},
+    {'H', kHome},
+    {'F', kEnd},
+    {'P', functionKey(1)},
+    {'Q', functionKey(2)},
+    {'R', functionKey(3)},
+    {'S', functionKey(4)},
 };
 
 // Keys sent as CSI number "~"; modified as CSI number;m "~" (xterm) or with rxvt's finals.
@@ -64,11 +79,26 @@ struct NumberedKey {
     PcKey key;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, kHome},  {2, kIns},  {3, kDel},  {4, kEnd},  {5, kPgUp},  {6, kPgDn},  {7, kHome},
-    {8, kEnd},   {11, functionKey(1)},   {12, functionKey(2)},    {13, functionKey(3)},
-    {14, functionKey(4)},   {15, functionKey(5)},    {17, functionKey(6)},
-    {18, functionKey(7)},   {19, functionKey(8)},    {20, functionKey(9)},
-    {21, functionKey(10)},  {23, kF11},  {24, kF12},
+    {1, kHome},
+    {2, kIns},
+    {3, kDel},
+    {4, kEnd},
+    {5, kPgUp},
+    {6, kPgDn},
+    {7, kHome},
+    {8, kEnd},
+    {11, functionKey(1)},
+    {12, functionKey(2)},
+    {13, functionKey(3)},
+    {14, functionKey(4)},
+    {15, functionKey(5)},
+    {17, functionKey(6)},
+    {18, functionKey(7)},
+    {19, functionKey(8)},
+    {20, functionKey(9)},
+    {21, functionKey(10)},
+    {23, kF11},
+    {24, kF12},
 };
 
 // The F13..F20 of the VT220 numbering: Shift-F3..F10 on the Linux console, rxvt and PuTTY.
@@ -78,8 +108,8 @@ constexpr int kShiftedFunctionNumbers[] = {25, 26, 28, 29, 31, 32, 33, 34};
 constexpr struct {
     char final;
     Modifier modifier;
-} kRxvtFinals[] = {{'~', Modifier::none}, {'$', Modifier::shift}, {'^', Modifier::ctrl},
-                   {'@', Modifier::ctrl}};
+} kRxvtFinals[] = {
+    {'~', Modifier::none}, {'$', Modifier::shift}, {'^', Modifier::ctrl}, {'@', Modifier::ctrl}};
 
 // Scan codes of the letter keys A..Z (US layout), for Alt and a letter.
 constexpr int kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -139,9 +169,13 @@ DecodedKey keyOf(std::string key, std::size_t consumed) {
     return {DecodedKey::Status::key, std::move(key), consumed};
 }
 
-DecodedKey needMore() { return {}; }
+DecodedKey needMore() {
+    return {};
+}
 
-bool inRange(unsigned char b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
+bool inRange(unsigned char b, unsigned lo, unsigned hi) {
+    return b >= lo && b <= hi;
+}
 
 // How far an escape sequence reaches by its shape alone; `open` when the input ends inside it.
 struct Extent {
@@ -172,9 +206,12 @@ Extent escapeExtent(std::string_view s) {
 
 char plainKey(unsigned char b) {
     switch (b) {
-        case '\n': return '\r';
-        case 0x7F: return '\b';
-        default: return static_cast<char>(b);
+        case '\n':
+            return '\r';
+        case 0x7F:
+            return '\b';
+        default:
+            return static_cast<char>(b);
     }
 }
 
@@ -182,8 +219,10 @@ char plainKey(unsigned char b) {
 // for the first byte alone when that byte does not begin a well-formed character.
 DecodedKey decodeUtf8Character(std::string_view s, bool timedOut) {
     const auto lead = static_cast<unsigned char>(s[0]);
-    const std::size_t length = inRange(lead, 0xC2, 0xDF) ? 2 : inRange(lead, 0xE0, 0xEF) ? 3
-                             : inRange(lead, 0xF0, 0xF4) ? 4 : 0;
+    const std::size_t length = inRange(lead, 0xC2, 0xDF)   ? 2
+                               : inRange(lead, 0xE0, 0xEF) ? 3
+                               : inRange(lead, 0xF0, 0xF4) ? 4
+                                                           : 0;
     if (length == 0) return keyOf(kUnknownKey, 1);
     // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
     const unsigned lo = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
@@ -216,9 +255,9 @@ KeyDecoder::KeyDecoder(const KeySequences& extra) {
 const std::pair<std::string, std::string>* KeyDecoder::longestMatch(std::string_view input) const {
     for (std::size_t n = std::min(input.size(), longestSequence_); n >= 2; --n) {
         const std::string_view head = input.substr(0, n);
-        const auto it = std::lower_bound(
-            table_.begin(), table_.end(), head,
-            [](const auto& entry, std::string_view s) { return entry.first < s; });
+        const auto it =
+            std::lower_bound(table_.begin(), table_.end(), head,
+                             [](const auto& entry, std::string_view s) { return entry.first < s; });
         if (it != table_.end() && it->first == head) return &*it;
     }
     return nullptr;
@@ -227,9 +266,9 @@ const std::pair<std::string, std::string>* KeyDecoder::longestMatch(std::string_
 // Whether the whole input is a proper beginning of a table entry.
 bool KeyDecoder::startsLongerSequence(std::string_view input) const {
     if (input.size() >= longestSequence_) return false;
-    const auto it = std::upper_bound(
-        table_.begin(), table_.end(), input,
-        [](std::string_view s, const auto& entry) { return s < entry.first; });
+    const auto it =
+        std::upper_bound(table_.begin(), table_.end(), input,
+                         [](std::string_view s, const auto& entry) { return s < entry.first; });
     return it != table_.end() && it->first.starts_with(input);
 }
 

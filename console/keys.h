@@ -11,7 +11,9 @@
 namespace schul {
 
 // Key strings of keys without a character: NUL and the PC scan code.
-inline std::string scanCodeKey(int code) { return std::string{'\0', static_cast<char>(code)}; }
+inline std::string scanCodeKey(int code) {
+    return std::string{'\0', static_cast<char>(code)};
+}
 // Any sequence the decoder does not know, and a typed character code page 437 lacks.
 inline const std::string kUnknownKey{"\0\0", 2};
 

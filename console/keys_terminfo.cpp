@@ -19,11 +19,10 @@ struct Capability {
 };
 
 constexpr Capability kPlainKeys[] = {
-    {"kf1", 59},    {"kf2", 60},    {"kf3", 61},    {"kf4", 62},    {"kf5", 63},
-    {"kf6", 64},    {"kf7", 65},    {"kf8", 66},    {"kf9", 67},    {"kf10", 68},
-    {"kf11", 133},  {"kf12", 134},  {"khome", 71},  {"kcuu1", 72},  {"kpp", 73},
-    {"kcub1", 75},  {"kcuf1", 77},  {"kend", 79},   {"kcud1", 80},  {"knp", 81},
-    {"kich1", 82},  {"kdch1", 83},
+    {"kf1", 59},   {"kf2", 60},   {"kf3", 61},   {"kf4", 62},   {"kf5", 63},   {"kf6", 64},
+    {"kf7", 65},   {"kf8", 66},   {"kf9", 67},   {"kf10", 68},  {"kf11", 133}, {"kf12", 134},
+    {"khome", 71}, {"kcuu1", 72}, {"kpp", 73},   {"kcub1", 75}, {"kcuf1", 77}, {"kend", 79},
+    {"kcud1", 80}, {"knp", 81},   {"kich1", 82}, {"kdch1", 83},
 };
 
 // xterm numbers the modified function keys on in groups of twelve: kf13.. Shift, kf25.. Ctrl,

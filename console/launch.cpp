@@ -85,7 +85,7 @@ std::vector<std::string> childEnvironment(std::string_view selfDir) {
 // SIGINT and SIGQUIT ignored for as long as the object lives, so that Ctrl-C and Ctrl-\ while a
 // child runs end only the child; the previous actions come back afterwards.
 class InterruptsIgnored {
-  public:
+public:
     InterruptsIgnored() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -110,7 +110,7 @@ class InterruptsIgnored {
         return set;
     }
 
-  private:
+private:
     struct sigaction savedInterrupt_ {};
     struct sigaction savedQuit_ {};
 };

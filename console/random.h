@@ -9,7 +9,9 @@
 namespace schul {
 
 // One step of the generator: s := s * 134775813 + 1 (mod 2^32).
-constexpr std::uint32_t randomStep(std::uint32_t s) { return s * 134775813u + 1u; }
+constexpr std::uint32_t randomStep(std::uint32_t s) {
+    return s * 134775813u + 1u;
+}
 
 // The next random number 0 <= r < 1 for argument x, updating the state: x < 0 restarts from the
 // IEEE single-precision bits of x and steps once, x > 0 steps once, x = 0 repeats the last.

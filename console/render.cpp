@@ -253,7 +253,7 @@ constexpr std::string_view kEraseDisplay = "\x1b[2J";
 // counts as unknown (the terminal waits to wrap, and terminals differ in what a relative move
 // does then), so the next move is absolute.
 class Painter {
-  public:
+public:
     Painter(ShownScreen& shown, const TerminalTraits& traits, std::string& out)
         : shown_(shown), traits_(traits), out_(out) {}
 
@@ -367,7 +367,7 @@ class Painter {
         shown_.cursorCol = static_cast<std::uint8_t>(end <= terminalCols ? end : 0);
     }
 
-  private:
+private:
     bool isBlank(std::uint8_t ch) const { return lookOf(ch, traits_.utf8) == U' '; }
 
     // The columns of a row that may hold cells to paint.

@@ -64,7 +64,9 @@ void ScreenModel::printText(std::string_view cp437) {
     for (int i = 0; i < n; ++i) putChar(static_cast<std::uint8_t>(cp437[i]), i == n - 1);
 }
 
-void ScreenModel::printNumber(double value) { printText(numberText(value)); }
+void ScreenModel::printNumber(double value) {
+    printText(numberText(value));
+}
 
 void ScreenModel::endLine() {
     takePendingScroll();

@@ -19,9 +19,15 @@ constexpr Attribute makeAttribute(int foreground, int background, bool blink) {
     return static_cast<Attribute>((foreground & 0x0F) | ((background & 0x07) << 4) |
                                   (blink ? 0x80 : 0));
 }
-constexpr int foregroundOf(Attribute a) { return a & 0x0F; }
-constexpr int backgroundOf(Attribute a) { return (a >> 4) & 0x07; }
-constexpr bool blinks(Attribute a) { return (a & 0x80) != 0; }
+constexpr int foregroundOf(Attribute a) {
+    return a & 0x0F;
+}
+constexpr int backgroundOf(Attribute a) {
+    return (a >> 4) & 0x07;
+}
+constexpr bool blinks(Attribute a) {
+    return (a & 0x80) != 0;
+}
 
 inline constexpr Attribute kLightGreyOnBlack = makeAttribute(7, 0, false);
 

@@ -148,8 +148,8 @@ void TerminalPlatform::writeOut(std::string_view bytes) {
 }
 
 void TerminalPlatform::flush() {
-    if (beforeForeignOutput_ && std::memcmp(beforeForeignOutput_->cells, screen().cells,
-                                            sizeof screen().cells) != 0) {
+    if (beforeForeignOutput_ &&
+        std::memcmp(beforeForeignOutput_->cells, screen().cells, sizeof screen().cells) != 0) {
         shown().valid = false;
         beforeForeignOutput_.reset();
     }

@@ -49,7 +49,6 @@ BackendOpener audioOr(BackendOpener fallback) {
     };
 }
 
-
 bool sessionIsRemote() {
     const char* ssh = std::getenv("SSH_CONNECTION");
     return ssh != nullptr && *ssh != '\0';
@@ -93,8 +92,8 @@ struct TonePlayer::State {
     int waiting = 0;
     bool handingOver = false;  // the tone thread is in playTone
     bool stopping = false;
-    int draining = 0;  // finish() is using the backend outside the lock
-    Clock::time_point soundingUntil{};  // when the last tone handed over ends
+    int draining = 0;                      // finish() is using the backend outside the lock
+    Clock::time_point soundingUntil{};     // when the last tone handed over ends
     std::unique_ptr<ToneBackend> backend;  // open only while tones come
     std::thread thread;
 

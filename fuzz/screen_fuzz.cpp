@@ -1,10 +1,10 @@
 // Fuzz target: any sequence of screen operations keeps the screen model's invariants: the cursor
 // on the screen, the put-off scroll only at column 80 of rows 24 and 25, row 25 written only from
 // row 25, and the last character printed just before the cursor.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ScreenModel before = screen;
         const int operation = program.byte() % 6;
         switch (operation) {
-            case 0: screen.clearScreen(); break;
+            case 0:
+                screen.clearScreen();
+                break;
             case 1: {
                 const int row = 1 + program.byte() % schul::kScreenRows;
                 screen.moveCursor(row, 1 + program.byte() % schul::kScreenCols);
@@ -101,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 requirePrinted(screen, schul::numberText(value));
                 break;
             }
-            case 5: screen.endLine(); break;
+            case 5:
+                screen.endLine();
+                break;
         }
         requireInvariants(screen);
         const bool clears = operation == 0;

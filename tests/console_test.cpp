@@ -1,10 +1,11 @@
 // The console services on the headless platform: argument checks, texts, and the error report.
+#include "console.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "console.h"
 #include "headless.h"
 
 namespace schul {
@@ -67,7 +68,8 @@ TEST(ConsoleArguments, PlaceNumberIsTheCallingLine) {
     Fixture f;
     int line = 0;
     try {
-        line = __LINE__; f.console.moveCursor(99, 1);
+        line = __LINE__ + 1;  // the call on the next line
+        f.console.moveCursor(99, 1);
     } catch (const ProgramEnded&) {
     }
     EXPECT_EQ(rowText(f.platform.model, 2), "Error 5  at pgm-ctr: " + std::to_string(line));
@@ -88,17 +90,32 @@ TEST(ConsoleTexts, ValueOfText) {
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"15", 15}, {"10", 10}, {"29", 29}, {"007", 7}, {"", 0}, {"ab", 0},
-                 {"1x", 1}, {" 42", 42}, {"-3", -3}, {"2.5", 2.5}, {"\0" "D", 0}};
+    } cases[] = {{"15", 15},
+                 {"10", 10},
+                 {"29", 29},
+                 {"007", 7},
+                 {"", 0},
+                 {"ab", 0},
+                 {"1x", 1},
+                 {" 42", 42},
+                 {"-3", -3},
+                 {"2.5", 2.5},
+                 {"\0"
+                  "D",
+                  0}};
     Fixture f;
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(f.console.valueOfText(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(f.console.valueOfText(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ErrorReport, FormAboveAndBelow256) {
     const struct {
         int number;
         const char* line;
-    } cases[] = {{53, "Error 53  at pgm-ctr: 17"}, {5, "Error 5  at pgm-ctr: 17"}, {258, "Error 258"}, {256, "Error 256"}};
+    } cases[] = {{53, "Error 53  at pgm-ctr: 17"},
+                 {5, "Error 5  at pgm-ctr: 17"},
+                 {258, "Error 258"},
+                 {256, "Error 256"}};
     for (const auto& c : cases) {
         Fixture f;
         f.platform.model.moveCursor(4, 30);
@@ -135,7 +152,8 @@ TEST(Launching, FailedReplaceReportsItsErrorAtTheCallSite) {
     f.platform.model.moveCursor(24, 53);
     int line = 0;
     try {
-        line = __LINE__; f.console.replaceProgram("hilfen.tbc");
+        line = __LINE__ + 1;  // the call on the next line
+        f.console.replaceProgram("hilfen.tbc");
     } catch (const ProgramEnded& end) {
         EXPECT_EQ(end.status, 1);
     }
@@ -159,7 +177,8 @@ TEST(Launching, RunCommandKeepsTheCallersCursorAndColoursAndTheChildsCells) {
     EXPECT_EQ(f.platform.model.row, 24);
     EXPECT_EQ(f.platform.model.col, 53);
     EXPECT_EQ(f.platform.model.colours, makeAttribute(15, 0, false));
-    EXPECT_EQ(f.platform.events, (std::vector<std::string>{"beep", "tones finished", "run ruckel"}));
+    EXPECT_EQ(f.platform.events,
+              (std::vector<std::string>{"beep", "tones finished", "run ruckel"}));
 }
 
 TEST(Launching, EndProgramLetsTonesFinish) {
@@ -167,7 +186,8 @@ TEST(Launching, EndProgramLetsTonesFinish) {
     f.console.beep();
     f.console.beep();
     EXPECT_THROW(f.console.endProgram(), ProgramEnded);
-    EXPECT_EQ(f.platform.events, (std::vector<std::string>{"beep", "beep", "tones finished", "end 0"}));
+    EXPECT_EQ(f.platform.events,
+              (std::vector<std::string>{"beep", "beep", "tones finished", "end 0"}));
 }
 
 }  // namespace

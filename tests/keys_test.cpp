@@ -1,5 +1,7 @@
 // The key decoder: terminal sequences, UTF-8 and malformed input to Key strings, fed the way a
 // key reader feeds it; the terminfo merge and the Escape wait.
+#include "keys.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "cp437.h"
-#include "keys.h"
 
 namespace schul {
 namespace {
@@ -29,7 +30,9 @@ std::string hex(std::string_view bytes) {
     return out;
 }
 
-std::string fKey(int n) { return scanCodeKey(58 + n); }  // F1..F10
+std::string fKey(int n) {
+    return scanCodeKey(58 + n);
+}  // F1..F10
 const std::string kEscape = "\x1b";
 const std::string kUp = scanCodeKey(72), kDown = scanCodeKey(80), kLeft = scanCodeKey(75),
                   kRight = scanCodeKey(77), kHome = scanCodeKey(71), kEnd = scanCodeKey(79),
@@ -77,66 +80,145 @@ struct Case {
 const std::vector<Case>& decodingCases() {
     static const std::vector<Case> cases = {
         // Characters and control keys.
-        {"a", {"a"}}, {"~", {"~"}}, {" ", {" "}},
-        {"\r", {"\r"}}, {"\n", {"\r"}}, {"\t", {"\t"}}, {"\x7f", {"\b"}}, {"\b", {"\b"}},
-        {"\x01", {"\x01"}}, {"\x1a", {"\x1a"}}, {"\0"s, {scanCodeKey(3)}},
+        {"a", {"a"}},
+        {"~", {"~"}},
+        {" ", {" "}},
+        {"\r", {"\r"}},
+        {"\n", {"\r"}},
+        {"\t", {"\t"}},
+        {"\x7f", {"\b"}},
+        {"\b", {"\b"}},
+        {"\x01", {"\x01"}},
+        {"\x1a", {"\x1a"}},
+        {"\0"s, {scanCodeKey(3)}},
         // UTF-8 characters: code page 437 where it has them.
-        {"ä", {"\x84"}}, {"ö", {"\x94"}}, {"ü", {"\x81"}}, {"Ä", {"\x8e"}}, {"Ö", {"\x99"}},
-        {"Ü", {"\x9a"}}, {"ß", {"\xe1"}}, {"é", {"\x82"}}, {"β", {"\xe1"}}, {"░", {"\xb0"}},
-        {"€", {kNone}}, {"😀", {kNone}}, {"\u0085", {kNone}},
+        {"ä", {"\x84"}},
+        {"ö", {"\x94"}},
+        {"ü", {"\x81"}},
+        {"Ä", {"\x8e"}},
+        {"Ö", {"\x99"}},
+        {"Ü", {"\x9a"}},
+        {"ß", {"\xe1"}},
+        {"é", {"\x82"}},
+        {"β", {"\xe1"}},
+        {"░", {"\xb0"}},
+        {"€", {kNone}},
+        {"😀", {kNone}},
+        {"\u0085", {kNone}},
         // Malformed UTF-8: one unknown key per byte that fits nowhere, nothing after it lost.
-        {"\x80", {kNone}}, {"\xff", {kNone}},
-        {"\xc0\x80", {kNone, kNone}},                   // overlong
-        {"\xe0\x80\x80", {kNone, kNone, kNone}},        // overlong
-        {"\xed\xa0\x80", {kNone, kNone, kNone}},        // surrogate
+        {"\x80", {kNone}},
+        {"\xff", {kNone}},
+        {"\xc0\x80", {kNone, kNone}},                        // overlong
+        {"\xe0\x80\x80", {kNone, kNone, kNone}},             // overlong
+        {"\xed\xa0\x80", {kNone, kNone, kNone}},             // surrogate
         {"\xf4\x90\x80\x80", {kNone, kNone, kNone, kNone}},  // past U+10FFFF
-        {"\xe4" "A", {kNone, "A"}}, {"\xc3\xc3\xa4", {kNone, "\x84"}},
-        {"\x80\xc3\xa4\xff" "a", {kNone, "\x84", kNone, "a"}},
-        {"\xe2\x96" "x", {kNone, kNone, "x"}},
+        {"\xe4"
+         "A",
+         {kNone, "A"}},
+        {"\xc3\xc3\xa4", {kNone, "\x84"}},
+        {"\x80\xc3\xa4\xff"
+         "a",
+         {kNone, "\x84", kNone, "a"}},
+        {"\xe2\x96"
+         "x",
+         {kNone, kNone, "x"}},
         {"\xe2\x96", {kNone}, true},  // cut short at the end: one key once the wait ran out
         // Escape on its own and with what cannot be part of a sequence.
-        {"\x1b", {kEscape}, true}, {"\x1b\x1b", {kEscape, kEscape}, true},
-        {"\x1b\x1b[A", {kEscape, kUp}}, {"\x1b\r", {kEscape, "\r"}},
-        {"\x1bä", {kEscape, "\x84"}}, {"\x1b\x7f", {kEscape, "\b"}},
+        {"\x1b", {kEscape}, true},
+        {"\x1b\x1b", {kEscape, kEscape}, true},
+        {"\x1b\x1b[A", {kEscape, kUp}},
+        {"\x1b\r", {kEscape, "\r"}},
+        {"\x1bä", {kEscape, "\x84"}},
+        {"\x1b\x7f", {kEscape, "\b"}},
         {"\x1bO", {scanCodeKey(24)}, true},  // Alt-O
         {"\x1bO\r", {scanCodeKey(24), "\r"}},
         // xterm, both cursor-key modes.
-        {"\x1b[A", {kUp}}, {"\x1b[B", {kDown}}, {"\x1b[C", {kRight}}, {"\x1b[D", {kLeft}},
-        {"\x1b[H", {kHome}}, {"\x1b[F", {kEnd}},
-        {"\x1bOA", {kUp}}, {"\x1bOB", {kDown}}, {"\x1bOC", {kRight}}, {"\x1bOD", {kLeft}},
-        {"\x1bOH", {kHome}}, {"\x1bOF", {kEnd}},
-        {"\x1bOP", {fKey(1)}}, {"\x1bOQ", {fKey(2)}}, {"\x1bOR", {fKey(3)}}, {"\x1bOS", {fKey(4)}},
-        {"\x1b[15~", {fKey(5)}}, {"\x1b[17~", {fKey(6)}}, {"\x1b[18~", {fKey(7)}},
-        {"\x1b[19~", {fKey(8)}}, {"\x1b[20~", {fKey(9)}}, {"\x1b[21~", {fKey(10)}},
-        {"\x1b[23~", {kF11}}, {"\x1b[24~", {kF12}},
+        {"\x1b[A", {kUp}},
+        {"\x1b[B", {kDown}},
+        {"\x1b[C", {kRight}},
+        {"\x1b[D", {kLeft}},
+        {"\x1b[H", {kHome}},
+        {"\x1b[F", {kEnd}},
+        {"\x1bOA", {kUp}},
+        {"\x1bOB", {kDown}},
+        {"\x1bOC", {kRight}},
+        {"\x1bOD", {kLeft}},
+        {"\x1bOH", {kHome}},
+        {"\x1bOF", {kEnd}},
+        {"\x1bOP", {fKey(1)}},
+        {"\x1bOQ", {fKey(2)}},
+        {"\x1bOR", {fKey(3)}},
+        {"\x1bOS", {fKey(4)}},
+        {"\x1b[15~", {fKey(5)}},
+        {"\x1b[17~", {fKey(6)}},
+        {"\x1b[18~", {fKey(7)}},
+        {"\x1b[19~", {fKey(8)}},
+        {"\x1b[20~", {fKey(9)}},
+        {"\x1b[21~", {fKey(10)}},
+        {"\x1b[23~", {kF11}},
+        {"\x1b[24~", {kF12}},
         // Modifiers: F11 and F12 have PC codes of their own; Alt ranks above Ctrl above Shift;
         // cursor and editing keys stay plain.
-        {"\x1b[23;2~", {scanCodeKey(135)}}, {"\x1b[24;5~", {scanCodeKey(138)}},
+        {"\x1b[23;2~", {scanCodeKey(135)}},
+        {"\x1b[24;5~", {scanCodeKey(138)}},
         {"\x1b[24;3~", {scanCodeKey(140)}},
-        {"\x1b[1;6P", {scanCodeKey(94)}}, {"\x1b[1;7P", {scanCodeKey(104)}},
-        {"\x1b[1;9P", {scanCodeKey(104)}}, {"\x1bO2P", {scanCodeKey(84)}},
-        {"\x1b[1;5A", {kUp}}, {"\x1b[1;2H", {kHome}}, {"\x1b[3;5~", {kDel}}, {"\x1bO5D", {kLeft}},
-        {"\x1b[1;17P", {kNone}}, {"\x1b[1;1P", {kNone}},
+        {"\x1b[1;6P", {scanCodeKey(94)}},
+        {"\x1b[1;7P", {scanCodeKey(104)}},
+        {"\x1b[1;9P", {scanCodeKey(104)}},
+        {"\x1bO2P", {scanCodeKey(84)}},
+        {"\x1b[1;5A", {kUp}},
+        {"\x1b[1;2H", {kHome}},
+        {"\x1b[3;5~", {kDel}},
+        {"\x1bO5D", {kLeft}},
+        {"\x1b[1;17P", {kNone}},
+        {"\x1b[1;1P", {kNone}},
         // VT220, rxvt, PuTTY.
-        {"\x1b[1~", {kHome}}, {"\x1b[2~", {kIns}}, {"\x1b[3~", {kDel}}, {"\x1b[4~", {kEnd}},
-        {"\x1b[5~", {kPgUp}}, {"\x1b[6~", {kPgDn}}, {"\x1b[7~", {kHome}}, {"\x1b[8~", {kEnd}},
-        {"\x1b[11~", {fKey(1)}}, {"\x1b[12~", {fKey(2)}}, {"\x1b[13~", {fKey(3)}},
+        {"\x1b[1~", {kHome}},
+        {"\x1b[2~", {kIns}},
+        {"\x1b[3~", {kDel}},
+        {"\x1b[4~", {kEnd}},
+        {"\x1b[5~", {kPgUp}},
+        {"\x1b[6~", {kPgDn}},
+        {"\x1b[7~", {kHome}},
+        {"\x1b[8~", {kEnd}},
+        {"\x1b[11~", {fKey(1)}},
+        {"\x1b[12~", {fKey(2)}},
+        {"\x1b[13~", {fKey(3)}},
         {"\x1b[14~", {fKey(4)}},
-        {"\x1b[25~", {scanCodeKey(86)}}, {"\x1b[34~", {scanCodeKey(93)}},  // Shift-F3, F10
-        {"\x1b[11^", {scanCodeKey(94)}}, {"\x1b[13@", {scanCodeKey(96)}},
-        {"\x1b[23$", {scanCodeKey(135)}}, {"\x1b[7$", {kHome}}, {"\x1b[2$" "x", {kIns, "x"}},
-        {"\x1b[a", {kUp}}, {"\x1bOd", {kLeft}},
+        {"\x1b[25~", {scanCodeKey(86)}},
+        {"\x1b[34~", {scanCodeKey(93)}},  // Shift-F3, F10
+        {"\x1b[11^", {scanCodeKey(94)}},
+        {"\x1b[13@", {scanCodeKey(96)}},
+        {"\x1b[23$", {scanCodeKey(135)}},
+        {"\x1b[7$", {kHome}},
+        {"\x1b[2$"
+         "x",
+         {kIns, "x"}},
+        {"\x1b[a", {kUp}},
+        {"\x1bOd", {kLeft}},
         // Linux console.
-        {"\x1b[[A", {fKey(1)}}, {"\x1b[[B", {fKey(2)}}, {"\x1b[[C", {fKey(3)}},
-        {"\x1b[[D", {fKey(4)}}, {"\x1b[[E", {fKey(5)}},
+        {"\x1b[[A", {fKey(1)}},
+        {"\x1b[[B", {fKey(2)}},
+        {"\x1b[[C", {fKey(3)}},
+        {"\x1b[[D", {fKey(4)}},
+        {"\x1b[[E", {fKey(5)}},
         // Unknown sequences are one key each, whatever they hold.
-        {"\x1b[99~", {kNone}}, {"\x1b[Z", {kNone}}, {"\x1b[E", {kNone}}, {"\x1bOx", {kNone}},
-        {"\x1b" "1", {kNone}}, {"\x1b[?1;2c", {kNone}}, {"\x1b[1;2;3;4;5;6;7;8;9;10~", {kNone}},
-        {"\x1b[<0;10;5M", {kNone}},                                   // mouse report
-        {"\x1b[200~hi\x1b[201~", {kNone, "h", "i", kNone}},           // paste markers
-        {"\x1b[", {kNone}, true}, {"\x1b[1;2", {kNone}, true},        // cut short at the end
+        {"\x1b[99~", {kNone}},
+        {"\x1b[Z", {kNone}},
+        {"\x1b[E", {kNone}},
+        {"\x1bOx", {kNone}},
+        {"\x1b"
+         "1",
+         {kNone}},
+        {"\x1b[?1;2c", {kNone}},
+        {"\x1b[1;2;3;4;5;6;7;8;9;10~", {kNone}},
+        {"\x1b[<0;10;5M", {kNone}},                          // mouse report
+        {"\x1b[200~hi\x1b[201~", {kNone, "h", "i", kNone}},  // paste markers
+        {"\x1b[", {kNone}, true},
+        {"\x1b[1;2", {kNone}, true},  // cut short at the end
         // A byte that cannot continue a sequence ends it and is a key of its own.
-        {"\x1b[1;5\x1b[A", {kNone, kUp}}, {"\x1b[12\r", {kNone, "\r"}},
+        {"\x1b[1;5\x1b[A", {kNone, kUp}},
+        {"\x1b[12\r", {kNone, "\r"}},
         {"\x1b[1ä", {kNone, "\x84"}},
     };
     return cases;
@@ -172,11 +254,9 @@ TEST(KeyDecoder, AltAndALetterGivesTheLetterKeysScanCode) {
 // Every function key in every xterm form against the PC's four code ranges.
 TEST(KeyDecoder, ModifiedFunctionKeysGiveThePcCodeRanges) {
     const KeyDecoder decoder;
-    const char* const unmodified[] = {"\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[15~",
+    const char* const unmodified[] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",   "\x1b[15~",
                                       "\x1b[17~", "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~"};
-    const struct {
-        int parameter, firstCode;
-    } modifiers[] = {{2, 84}, {5, 94}, {3, 104}};
+    const struct { int parameter, firstCode; } modifiers[] = {{2, 84}, {5, 94}, {3, 104}};
     for (int n = 1; n <= 10; ++n) {
         EXPECT_EQ(decodeAll(decoder, unmodified[n - 1]).keys, Keys{fKey(n)}) << "F" << n;
         for (const auto& [parameter, firstCode] : modifiers) {
@@ -200,8 +280,9 @@ TEST(KeyDecoder, EveryProperPrefixNeedsMoreThenIsOneKey) {
             EXPECT_EQ(decoder.decode(prefix, false).status, DecodedKey::Status::needMore)
                 << "prefix " << hex(prefix);
             const DecodedKey timed = decoder.decode(prefix, true);
-            const std::string expected = prefix == "\x1b" ? kEscape
-                                       : prefix == "\x1bO" ? scanCodeKey(24) : kNone;
+            const std::string expected = prefix == "\x1b"    ? kEscape
+                                         : prefix == "\x1bO" ? scanCodeKey(24)
+                                                             : kNone;
             EXPECT_EQ(timed.status, DecodedKey::Status::key) << "prefix " << hex(prefix);
             EXPECT_EQ(timed.key, expected) << "prefix " << hex(prefix);
             EXPECT_EQ(timed.consumed, n) << "prefix " << hex(prefix);
@@ -240,8 +321,7 @@ TEST(KeyDecoder, StreamSplitAtRandomPointsGivesTheKeysInOrder) {
     }
     EXPECT_TRUE(buffer.empty()) << "left waiting: " << hex(buffer);
     ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(got[i], expected[i]) << "key " << i;
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "key " << i;
 }
 
 // Random bytes, heavy in what sequences are made of: every call makes progress with a well-formed
@@ -289,8 +369,8 @@ TEST(KeyDecoder, RandomBytesAlwaysProgressAndKeysStandOnTheirOwnBytes) {
 TEST(KeyDecoder, LargePasteDecodesFully) {
     const KeyDecoder decoder;
     const std::string line = "Grüße aus Köln: Ärger über Öl, 100% — ja!\n";
-    const std::string lineKeys = std::string("Grüße aus Köln: Ärger über Öl, 100% "_cp) +
-                                 kNone + " ja!\r";
+    const std::string lineKeys =
+        std::string("Grüße aus Köln: Ärger über Öl, 100% "_cp) + kNone + " ja!\r";
     std::string paste, expected;
     while (paste.size() < 64 * 1024) {
         paste += line;
@@ -310,10 +390,10 @@ TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
     const KeySequences keys = terminfoKeys("xterm");
     const std::pair<std::string, std::string> expected[] = {
         {"\x1bOP", fKey(1)},
-        {"\x1b[1;2P", scanCodeKey(84)},   // kf13: Shift-F1
-        {"\x1b[21;5~", scanCodeKey(103)}, // kf34: Ctrl-F10
-        {"\x1b[1;6P", scanCodeKey(94)},   // kf37: Ctrl-Shift-F1 counts as Ctrl
-        {"\x1b[1;3P", scanCodeKey(104)},  // kf49: Alt-F1
+        {"\x1b[1;2P", scanCodeKey(84)},    // kf13: Shift-F1
+        {"\x1b[21;5~", scanCodeKey(103)},  // kf34: Ctrl-F10
+        {"\x1b[1;6P", scanCodeKey(94)},    // kf37: Ctrl-Shift-F1 counts as Ctrl
+        {"\x1b[1;3P", scanCodeKey(104)},   // kf49: Alt-F1
     };
     for (const auto& pair : expected)
         EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end()) << hex(pair.first);
@@ -357,7 +437,7 @@ TEST(Terminfo, UnknownTerminalGivesNothingAndPrintsNothing) {
     close(savedOut);
     close(savedErr);
     EXPECT_TRUE(keys.empty());
-    struct stat printed{};
+    struct stat printed {};
     ASSERT_EQ(fstat(fileno(capture), &printed), 0);
     EXPECT_EQ(printed.st_size, 0) << "something was printed";
     std::fclose(capture);
@@ -368,8 +448,16 @@ TEST(EscapeDelay, NumberInRangeElseTwentyFive) {
     const struct {
         const char* value;
         int ms;
-    } cases[] = {{nullptr, 25}, {"", 25},    {"0", 0},      {"100", 100}, {"10000", 10000},
-                 {"10001", 25}, {"-5", 25},  {"abc", 25},   {"50ms", 25}, {" 50", 25},
+    } cases[] = {{nullptr, 25},
+                 {"", 25},
+                 {"0", 0},
+                 {"100", 100},
+                 {"10000", 10000},
+                 {"10001", 25},
+                 {"-5", 25},
+                 {"abc", 25},
+                 {"50ms", 25},
+                 {" 50", 25},
                  {"99999999999999999999", 25}};
     for (const auto& c : cases)
         EXPECT_EQ(escapeDelayMs(c.value), c.ms) << (c.value ? c.value : "(unset)");

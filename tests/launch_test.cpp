@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // A fresh directory, removed with everything in it at the end (symbolic links resolved, so that
 // paths compare with what realpath gives).
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "schul-launch-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -42,7 +42,7 @@ class TempDir {
     const fs::path& path() const { return path_; }
     std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -174,7 +174,7 @@ TEST(LaunchErrorFromErrno, TellsLoadingFromStartingAChild) {
 
 // A working directory and the running program's directory, with program files in either.
 class ExecFixture : public ::testing::Test {
-  protected:
+protected:
     enum class Kind { module, notExecutable, directory, garbage };
 
     std::string work() const { return root / "work"; }
@@ -301,7 +301,7 @@ TEST_F(ExecFixture, HandsOnTheEnvironmentAndOpenDescriptors) {
 
 // A command run in a child that works in work() with a PATH of its own.
 class ShellFixture : public ExecFixture {
-  protected:
+protected:
     void SetUp() override {
         fs::create_directories(work());
         fs::create_directories(self());

@@ -1,10 +1,11 @@
 // The menu program on the headless console: its start screen and its selection loop.
+#include "menu.h"
+
 #include <gtest/gtest.h>
 
 #include "console.h"
 #include "golden.h"
 #include "headless.h"
-#include "menu.h"
 
 namespace schul {
 namespace {
@@ -41,8 +42,8 @@ TEST(MenuScreen, ClearsInTheColoursFoundAtStart) {
 TEST(MenuScreen, UsesTheCodePage437Umlauts) {
     MenuFixture f;
     f.menu.drawStartScreen();
-    EXPECT_EQ(f.platform.model.at(6, 43).ch, 154);  // Ü in FÜR
-    EXPECT_EQ(f.platform.model.at(6, 52).ch, 142);  // Ä in ANFÄNGER
+    EXPECT_EQ(f.platform.model.at(6, 43).ch, 154);   // Ü in FÜR
+    EXPECT_EQ(f.platform.model.at(6, 52).ch, 142);   // Ä in ANFÄNGER
     EXPECT_EQ(f.platform.model.at(21, 27).ch, 129);  // ü in drücken
 }
 
@@ -84,7 +85,8 @@ TEST(MenuLoop, EachKeyDoesWhatItsChoiceSays) {
         {{"x", "3"}, {"beep", "tones finished", "replace funkhatz.tbc"}},
         {{"H", "0", "5", " "}, {"beep", "beep", "beep", "beep", "waiting"}},
         {{"\r", "\x1b", f1, up, nul}, {"beep", "beep", "beep", "beep", "beep", "waiting"}},
-        {{"4", "4", kKeyF10}, {"run ruckel", "beep", "tones finished", "run ruckel", "beep", "tones finished", "end 0"}},
+        {{"4", "4", kKeyF10},
+         {"run ruckel", "beep", "tones finished", "run ruckel", "beep", "tones finished", "end 0"}},
         {{"5", kKeyF10}, {"beep", "tones finished", "end 0"}},
     };
     for (const auto& c : cases) {
@@ -118,7 +120,8 @@ TEST(MenuLoop, AModuleThatCannotStartEndsWithTheReportOnRow24) {
     f.platform.failingLaunches["hilfen.tbc"] = 53;
     runLoop(f, {"h"});
     const std::string dump = dumpScreen(f.platform.model);
-    EXPECT_NE(dump.find("Abbruch mir der F10 - Taste\nError 53  at pgm-ctr: "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Abbruch mir der F10 - Taste\nError 53  at pgm-ctr: "), std::string::npos)
+        << dump;
     EXPECT_EQ(f.platform.events.back(), "end 1");
     EXPECT_EQ(f.platform.model.at(25, 1).ch, ' ');
 }

@@ -1,7 +1,7 @@
 // The random number generator and the tick clock against values worked out from their formulas.
-#include <gtest/gtest.h>
-
 #include "random.h"
+
+#include <gtest/gtest.h>
 
 namespace schul {
 namespace {
@@ -56,12 +56,9 @@ TEST(Clock, QuantisedToWholeTicks) {
         TimeOfDay time;
         double ticks;
     } cases[] = {
-        {{0, 0, 0, 0.0}, 0},
-        {{0, 0, 0, 0.05}, 0},  // less than one tick
-        {{0, 0, 0, 0.06}, 1},
-        {{0, 0, 1, 0.0}, 18},
-        {{12, 0, 0, 0.0}, 786520},
-        {{23, 59, 59, 0.99}, 1573039},  // the last tick of the day
+        {{0, 0, 0, 0.0}, 0},       {{0, 0, 0, 0.05}, 0},  // less than one tick
+        {{0, 0, 0, 0.06}, 1},      {{0, 0, 1, 0.0}, 18},
+        {{12, 0, 0, 0.0}, 786520}, {{23, 59, 59, 0.99}, 1573039},  // the last tick of the day
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(secondsSinceMidnight(c.time), c.ticks * tick)

@@ -452,7 +452,7 @@ TEST(RenderBytes, PaintsColourByColourWhereThatIsShorter) {
 // ---- Whole pictures on a VT emulator -----------------------------------------------------------
 
 class Emulator {
-  public:
+public:
     Emulator(int rows, int cols) : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
         vterm_set_utf8(vt_, 1);
         screen_ = vterm_obtain_screen(vt_);
@@ -508,7 +508,7 @@ class Emulator {
     bool cursorVisible = true;
     int scrolledLines = 0;
 
-  private:
+private:
     VTerm* vt_;
     VTermScreen* screen_;
     int rows_, cols_;
@@ -664,7 +664,7 @@ void renderAndCheck(Emulator& term, const ScreenModel& model, ShownScreen& shown
     const std::u32string outside = outsideCells(term);
     term.feed(bytes);
     ASSERT_EQ(differences(term, model, traits, cursorVisible, outside), "") << context << "\n"
-                                                                   << readable(bytes);
+                                                                            << readable(bytes);
     ASSERT_EQ(readable(renderBytes(model, shown, traits, request)), "") << context << ": again";
 }
 

@@ -1,10 +1,10 @@
 // The printing rules of the screen model.
+#include "screen.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-#include "screen.h"
 
 namespace schul {
 namespace {
@@ -19,7 +19,8 @@ std::string rowText(const ScreenModel& s, int r) {
 ScreenModel letteredScreen() {
     ScreenModel s;
     for (int r = 1; r <= kScreenRows; ++r)
-        for (int c = 1; c <= kScreenCols; ++c) s.at(r, c).ch = static_cast<std::uint8_t>('A' + r - 1);
+        for (int c = 1; c <= kScreenCols; ++c)
+            s.at(r, c).ch = static_cast<std::uint8_t>('A' + r - 1);
     return s;
 }
 
@@ -34,20 +35,40 @@ struct CursorCase {
 TEST(ScreenModel, CursorAfterPrinting) {
     const std::string eighty(80, 'x');
     const CursorCase cases[] = {
-        {"80 chars from row 5 col 1 fill row 5", 5, 1, [&](ScreenModel& s) { s.printText(eighty); }, 6, 1, false},
-        {"80 chars from col 2 start on row 6", 5, 2, [&](ScreenModel& s) { s.printText(eighty); }, 7, 1, false},
-        {"text exactly filling the row stays on it", 5, 71, [](ScreenModel& s) { s.printText("0123456789"); }, 6, 1, false},
-        {"text one too long wraps first", 5, 72, [](ScreenModel& s) { s.printText("0123456789"); }, 6, 11, false},
+        {"80 chars from row 5 col 1 fill row 5", 5, 1, [&](ScreenModel& s) { s.printText(eighty); },
+         6, 1, false},
+        {"80 chars from col 2 start on row 6", 5, 2, [&](ScreenModel& s) { s.printText(eighty); },
+         7, 1, false},
+        {"text exactly filling the row stays on it", 5, 71,
+         [](ScreenModel& s) { s.printText("0123456789"); }, 6, 1, false},
+        {"text one too long wraps first", 5, 72, [](ScreenModel& s) { s.printText("0123456789"); },
+         6, 11, false},
         {"empty text does nothing", 5, 80, [](ScreenModel& s) { s.printText(""); }, 5, 80, false},
-        {"printNumber 12 at col 78 ends the line first", 5, 78, [](ScreenModel& s) { s.printNumber(12); }, 6, 5, false},
-        {"printNumber 12 at col 77 fits", 5, 77, [](ScreenModel& s) { s.printNumber(12); }, 6, 1, false},
-        {"filling row 24 puts the scroll off", 24, 71, [](ScreenModel& s) { s.printText("0123456789"); }, 24, 80, true},
-        {"filling row 25 puts the scroll off", 25, 79, [](ScreenModel& s) { s.printText("ab"); }, 25, 80, true},
-        {"moveCursor cancels the put-off scroll", 24, 80, [](ScreenModel& s) { s.printText("a"); s.moveCursor(3, 4); }, 3, 4, false},
-        {"clearScreen cancels it", 24, 80, [](ScreenModel& s) { s.printText("a"); s.clearScreen(); }, 1, 1, false},
-        {"line end from row 25 goes to row 24", 25, 10, [](ScreenModel& s) { s.endLine(); }, 24, 1, false},
+        {"printNumber 12 at col 78 ends the line first", 5, 78,
+         [](ScreenModel& s) { s.printNumber(12); }, 6, 5, false},
+        {"printNumber 12 at col 77 fits", 5, 77, [](ScreenModel& s) { s.printNumber(12); }, 6, 1,
+         false},
+        {"filling row 24 puts the scroll off", 24, 71,
+         [](ScreenModel& s) { s.printText("0123456789"); }, 24, 80, true},
+        {"filling row 25 puts the scroll off", 25, 79, [](ScreenModel& s) { s.printText("ab"); },
+         25, 80, true},
+        {"moveCursor cancels the put-off scroll", 24, 80,
+         [](ScreenModel& s) {
+             s.printText("a");
+             s.moveCursor(3, 4);
+         },
+         3, 4, false},
+        {"clearScreen cancels it", 24, 80,
+         [](ScreenModel& s) {
+             s.printText("a");
+             s.clearScreen();
+         },
+         1, 1, false},
+        {"line end from row 25 goes to row 24", 25, 10, [](ScreenModel& s) { s.endLine(); }, 24, 1,
+         false},
         {"line end mid-screen", 7, 33, [](ScreenModel& s) { s.endLine(); }, 8, 1, false},
-        {"81 chars do not end the line first", 5, 3, [](ScreenModel& s) { s.printText(std::string(81, 'y')); }, 6, 4, false},
+        {"81 chars do not end the line first", 5, 3,
+         [](ScreenModel& s) { s.printText(std::string(81, 'y')); }, 6, 4, false},
     };
     for (const auto& c : cases) {
         ScreenModel s;
@@ -67,7 +88,8 @@ TEST(ScreenModel, LineEndOnRow25ScrollsRows1To24AndKeepsRow25) {
     EXPECT_EQ(rowText(s, 1), std::string(80, 'B'));
     EXPECT_EQ(rowText(s, 23), std::string(80, 'X'));
     EXPECT_EQ(rowText(s, 24), std::string(80, ' '));
-    EXPECT_EQ(s.at(24, 1).attr, makeAttribute(0, 7, false)) << "the new row takes the colours in force";
+    EXPECT_EQ(s.at(24, 1).attr, makeAttribute(0, 7, false))
+        << "the new row takes the colours in force";
     EXPECT_EQ(rowText(s, 25), std::string(80, 'Y'));
 }
 
@@ -112,7 +134,8 @@ TEST(ScreenModel, ColoursAndBlink) {
     const struct {
         int fg, bg;
         Attribute expected;
-    } cases[] = {{7, 0, 0x07}, {0, 7, 0x70}, {15, 0, 0x0F}, {16, 0, 0x80}, {31, 15, 0xFF}, {20, 9, 0x94}};
+    } cases[] = {{7, 0, 0x07},  {0, 7, 0x70},   {15, 0, 0x0F},
+                 {16, 0, 0x80}, {31, 15, 0xFF}, {20, 9, 0x94}};
     for (const auto& c : cases) {
         ScreenModel s;
         s.setColours(c.fg, c.bg);
@@ -143,7 +166,8 @@ TEST(ScreenModel, NumberText) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0, " 0 "}, {12, " 12 "}, {-7, "-7 "}, {53, " 53 "}, {1234567, " 1234567 "}, {2.5, " 2.5 "}};
+    } cases[] = {{0, " 0 "},   {12, " 12 "},           {-7, "-7 "},
+                 {53, " 53 "}, {1234567, " 1234567 "}, {2.5, " 2.5 "}};
     for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
 }
 

@@ -26,7 +26,9 @@ namespace schul::e2e {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-inline constexpr milliseconds kDefaultTimeout{10000};
+// Generous: a wait ends as soon as its condition holds, and a loaded two-core machine running the
+// sanitizer build in parallel is slow.
+inline constexpr milliseconds kDefaultTimeout{30000};
 
 // Key sequences an xterm sends, for tests that just need "the F10 key".
 namespace xterm {
@@ -39,14 +41,14 @@ inline constexpr std::string_view kLeft = "\x1b[D";
 
 // A directory of its own under $TMPDIR (or /tmp), removed with everything in it at the end.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -128,7 +130,7 @@ struct Bell {
 };
 
 class Terminal {
-  public:
+public:
     explicit Terminal(Options options = {});
     ~Terminal();  // kills what still runs (the whole process group) and cleans up
     Terminal(const Terminal&) = delete;
@@ -183,7 +185,7 @@ class Terminal {
     termios modes() const;  // now
     const std::filesystem::path& cwd() const { return cwd_; }
 
-  private:
+private:
     struct Emulator;
     void readLoop();
     void stopReader();

@@ -67,11 +67,11 @@ protected:
 TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
     const fs::path prefix = work.path() / "prefix";
     ASSERT_TRUE(run(std::string(SCHUL_CMAKE_COMMAND) + " --install " + SCHUL_BUILD_DIR +
-                        " --prefix " + prefix.string(), work.path() / "install.log"))
+                        " --prefix " + prefix.string(),
+                    work.path() / "install.log"))
         << fileText(work.path() / "install.log");
-    for (const char* file : {"bin/wahl", "bin/ruckel", "lib/schulprog/wahl",
-                             "lib/schulprog/ruckel", "share/man/man1/wahl.1",
-                             "share/man/de/man1/ruckel.1"})
+    for (const char* file : {"bin/wahl", "bin/ruckel", "lib/schulprog/wahl", "lib/schulprog/ruckel",
+                             "share/man/man1/wahl.1", "share/man/de/man1/ruckel.1"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     EXPECT_TRUE(fs::is_symlink(prefix / "bin/wahl"));
     visitThePuzzleAndLeave(prefix / "bin/wahl");
@@ -80,7 +80,8 @@ TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
 TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
     const fs::path packages = work.path() / "packages";
     ASSERT_TRUE(run("cd " + std::string(SCHUL_BUILD_DIR) + " && " + SCHUL_CPACK_COMMAND +
-                        " -G DEB -D CPACK_OUTPUT_FILE_PREFIX=" + packages.string(), work.path() / "cpack.log"))
+                        " -G DEB -D CPACK_OUTPUT_FILE_PREFIX=" + packages.string(),
+                    work.path() / "cpack.log"))
         << fileText(work.path() / "cpack.log");
     fs::path deb;
     for (const auto& entry : fs::directory_iterator(packages))

@@ -62,7 +62,7 @@ void expectKeys(const std::vector<KeyCase>& cases, const std::vector<std::string
 }
 
 class Keyboard : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (kKeyshow.empty()) GTEST_SKIP() << "keyshow is not part of this build";
     }

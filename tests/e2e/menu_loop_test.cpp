@@ -136,7 +136,7 @@ std::optional<Report> parseReport(std::string_view row) {
 // that nothing of the build directory is found beside it), the current directory work/.
 
 class MenuLoop : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (kWahl.empty()) GTEST_SKIP() << "wahl is not part of this build";
         if (!fs::exists("/proc/self/stat")) GTEST_SKIP() << "no /proc to look for processes";
@@ -427,8 +427,7 @@ TEST_F(MenuLoop, ThePuzzleRunsAsAChildAndEachReturnIsGreetedWithOneBeep) {
 // it, where the display is never erased as a whole.
 TEST_F(MenuLoop, AfterAForeignChildF10BlanksThePcScreenOfALargeTerminal) {
     layOut();
-    writeScript(bin() / "ruckel",
-                "printf '\\033[3;3Hforeign text\\033[20;40Hmore foreign text'\n");
+    writeScript(bin() / "ruckel", "printf '\\033[3;3Hforeign text\\033[20;40Hmore foreign text'\n");
     startMenu({}, 30, 100);
     term->send("4");
     ASSERT_TRUE(term->waitForBells(1));

@@ -24,8 +24,12 @@ struct Depth {
     TermColour::Kind richest;  // the richest kind of colour the terminal may be sent
 };
 
-void PrintTo(const Size& size, std::ostream* os) { *os << size.cols << "x" << size.rows; }
-void PrintTo(const Depth& depth, std::ostream* os) { *os << depth.name; }
+void PrintTo(const Size& size, std::ostream* os) {
+    *os << size.cols << "x" << size.rows;
+}
+void PrintTo(const Depth& depth, std::ostream* os) {
+    *os << depth.name;
+}
 
 constexpr Size kSizes[] = {{25, 80}, {24, 80}, {30, 100}};
 constexpr Depth kDepths[] = {

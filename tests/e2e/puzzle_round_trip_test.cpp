@@ -51,7 +51,7 @@ void expectHandedBack(Terminal& term) {
 }
 
 class PuzzleInTheTerminal : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (kWahl.empty() || kRuckel.empty())
             GTEST_SKIP() << "the programs are not part of this build";
