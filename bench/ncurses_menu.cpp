@@ -5,16 +5,11 @@
 #include <clocale>
 #include <string>
 
-#include "console.h"
 #include "cp437.h"
-#include "headless.h"
 #include "menu.h"
 
 int main() {
-    schul::HeadlessPlatform platform;
-    schul::Console console(platform);
-    schul::Menu menu{console, {}};
-    menu.drawStartScreen();
+    const schul::ScreenModel picture = schul::startScreenPicture();
 
     std::setlocale(LC_ALL, "");
     initscr();
@@ -30,14 +25,14 @@ int main() {
     const int rows = LINES < schul::kScreenRows ? LINES : schul::kScreenRows;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= schul::kScreenCols; ++c) {
-            const schul::Cell cell = platform.model.at(r, c);
+            const schul::Cell cell = picture.at(r, c);
             std::string glyph;
             schul::appendUtf8(glyph, schul::kCp437ToUnicode[cell.ch]);
             attrset(COLOR_PAIR(cell.attr == schul::kLightGreyOnBlack ? 1 : 2));
             mvaddstr(r - 1, c - 1, glyph.c_str());
         }
     }
-    move(platform.model.row - 1, platform.model.col - 1);
+    move(picture.row - 1, picture.col - 1);
     refresh();
     getch();
     endwin();

@@ -15,14 +15,6 @@ namespace {
 // At most this many bytes paint the start screen in 16 colours from an unknown terminal.
 constexpr std::size_t kAnsi16Budget = 2290;
 
-ScreenModel menuStartScreen() {
-    HeadlessPlatform platform;
-    Console console{platform};
-    Menu menu{console, {}};
-    menu.drawStartScreen();
-    return platform.model;
-}
-
 std::string paintFromScratch(const ScreenModel& model, ColourDepth depth) {
     ShownScreen shown;
     std::string out;
@@ -50,7 +42,7 @@ constexpr DepthCase kDepths[] = {{"ansi16", ColourDepth::ansi16},
 
 // The byte counts beside the budget; the deeper colours may exceed it only by their longer SGR.
 bool reportBytes() {
-    const ScreenModel model = menuStartScreen();
+    const ScreenModel model = startScreenPicture();
     const std::string ansi = paintFromScratch(model, ColourDepth::ansi16);
     const std::size_t ansiOther = ansi.size() - colourBytes(ansi);
     std::printf("Menu start screen from a cleared terminal (UTF-8):\n");
@@ -70,7 +62,7 @@ bool reportBytes() {
 }
 
 void BM_PaintStartScreen(benchmark::State& state) {
-    const ScreenModel model = menuStartScreen();
+    const ScreenModel model = startScreenPicture();
     const auto depth = kDepths[state.range(0)].depth;
     std::string out;
     for (auto _ : state) {
@@ -86,7 +78,7 @@ BENCHMARK(BM_PaintStartScreen)->DenseRange(0, 2);
 
 // One cell changed on a known screen: the cost of finding the difference.
 void BM_OneCellChanged(benchmark::State& state) {
-    ScreenModel model = menuStartScreen();
+    ScreenModel model = startScreenPicture();
     ShownScreen shown;
     std::string out;
     const TerminalTraits traits{ColourDepth::direct, true};

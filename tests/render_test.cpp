@@ -47,14 +47,6 @@ void put(ScreenModel& m, int row, int col, std::string_view cp437,
     for (char ch : cp437) m.at(row, col++) = Cell{static_cast<std::uint8_t>(ch), a};
 }
 
-ScreenModel menuStartScreen() {
-    HeadlessPlatform platform;
-    Console console{platform};
-    Menu menu{console, {}};
-    menu.drawStartScreen();
-    return platform.model;
-}
-
 struct ByteCase {
     const char* name;
     std::function<void(ScreenModel&)> edit;
@@ -189,7 +181,7 @@ TEST(RenderBytes, WithoutColouredErasePaintsEveryCell) {
 
 TEST(RenderBytes, ClearsWhenThatIsShorter) {
     ShownScreen shown = blankTerminal();
-    renderBytes(menuStartScreen(), shown);
+    renderBytes(startScreenPicture(), shown);
     ScreenModel model;
     put(model, 1, 1, "x");
     model.moveCursor(1, 2);
@@ -338,7 +330,7 @@ std::size_t sgrBytes(const std::string& out) {
 }
 
 TEST(RenderBytes, MenuStartScreenWithinTheBudget) {
-    const ScreenModel model = menuStartScreen();
+    const ScreenModel model = startScreenPicture();
     ShownScreen shown;
     const std::string ansi = renderBytes(model, shown);
     EXPECT_LE(ansi.size(), 2290u);
@@ -669,7 +661,7 @@ void renderAndCheck(Emulator& term, const ScreenModel& model, ShownScreen& shown
 }
 
 TEST(RenderOnEmulator, MenuStartScreen) {
-    const ScreenModel model = menuStartScreen();
+    const ScreenModel model = startScreenPicture();
     for (const TerminalSetup& s : setups()) {
         Emulator term(s.rows, s.cols);
         term.feed(std::string(3000, 'Z'));  // something for the clear to remove
@@ -686,7 +678,7 @@ TEST(RenderOnEmulator, ALargerTerminalKeepsWhatLiesOutsideTheScreen) {
         for (int r = 1; r <= rows; ++r)
             term.feed("\x1b[" + std::to_string(r) + "H" + std::string(cols, 'Z'));
         ShownScreen shown;
-        renderAndCheck(term, menuStartScreen(), shown, TerminalTraits{}, false,
+        renderAndCheck(term, startScreenPicture(), shown, TerminalTraits{}, false,
                        std::to_string(cols) + "x" + std::to_string(rows));
     }
 }
@@ -707,7 +699,7 @@ TEST(RenderOnEmulator, RandomEdits) {
         std::mt19937 rng(11);
         Emulator term(s.rows, s.cols);
         ShownScreen shown;
-        ScreenModel model = menuStartScreen();
+        ScreenModel model = startScreenPicture();
         bool visible = false;
         for (int step = 0; step < 300; ++step) {
             randomEdit(model, rng);
@@ -751,7 +743,7 @@ TEST(RenderOnEmulator, RandomEditsOnATakenOverTerminal) {
         std::string takeOver;
         renderTakeOver(shown, takeOver);
         term.feed(takeOver);
-        ScreenModel model = menuStartScreen();
+        ScreenModel model = startScreenPicture();
         for (int step = 0; step < 300; ++step) {
             randomEdit(model, rng);
             renderAndCheck(term, model, shown, s.traits, false,
@@ -780,7 +772,7 @@ TEST(TooSmallTerminal, ShowsTheNoticeWrappedToTheWidth) {
         term.feed(std::string(c.rows * c.cols, 'Z'));
         term.scrolledLines = 0;
         ShownScreen shown;
-        ScreenModel model = menuStartScreen();
+        ScreenModel model = startScreenPicture();
         term.feed(renderBytes(model, shown, kAnsi, {c.rows, c.cols, false}));
         for (int r = 1; r <= c.rows; ++r)
             EXPECT_EQ(term.rowText(r), r <= static_cast<int>(c.lines.size()) ? c.lines[r - 1] : "")
@@ -803,7 +795,7 @@ TEST(TooSmallTerminal, GrowingAgainPaintsTheWholeScreen) {
     for (bool callerInvalidates : {true, false}) {
         Emulator term(20, 60);
         ShownScreen shown;
-        ScreenModel model = menuStartScreen();
+        ScreenModel model = startScreenPicture();
         term.feed(renderBytes(model, shown, kAnsi, {20, 60, false}));
         term.resize(25, 80);
         if (callerInvalidates) shown.valid = false;
