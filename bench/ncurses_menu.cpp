@@ -7,6 +7,7 @@
 
 #include "cp437.h"
 #include "menu.h"
+#include "start_screen.h"
 
 int main() {
     const schul::ScreenModel picture = schul::startScreenPicture();

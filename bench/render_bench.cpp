@@ -8,6 +8,7 @@
 #include "headless.h"
 #include "menu.h"
 #include "render.h"
+#include "start_screen.h"
 
 namespace schul {
 namespace {

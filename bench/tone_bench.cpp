@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "audio_device.h"
+#include "sound.h"
 #include "tone.h"
 
 namespace schul {
@@ -81,13 +82,13 @@ void residentMemory(benchmark::State& state) {
     for (auto _ : state) {
         state.counters["0_base_KiB"] = residentKiB();
         {
-            TonePlayer off("off", [] {});
+            const auto off = openTonePlayer("off", [] {});
             state.counters["1_off_KiB"] = residentKiB();
         }
         {
-            TonePlayer bell("bell", [] {});
-            bell.beep();
-            bell.finish();
+            const auto bell = openTonePlayer("bell", [] {});
+            bell->beep();
+            bell->finish();
             state.counters["2_bell_KiB"] = residentKiB();
         }
         for (int device : {none, disk}) {
@@ -118,7 +119,7 @@ void constructPlayer(benchmark::State& state) {
             audio->waitUntilOpen();
             openSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         } else {
-            TonePlayer player(settings[kind], [] {});
+            const auto player = openTonePlayer(settings[kind], [] {});
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         }
     }
@@ -173,7 +174,7 @@ void idleCpu(benchmark::State& state) {
         std::unique_ptr<TonePlayer> bell;
         std::unique_ptr<AudioPlayer> audio;
         if (kind == 0) {
-            bell = std::make_unique<TonePlayer>("bell", [] {});
+            bell = openTonePlayer("bell", [] {});
             bell->beep();
             bell->finish();
         } else {

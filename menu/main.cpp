@@ -1,9 +1,9 @@
 // wahl: the menu of the training suite.
 #include "menu.h"
-#include "terminal.h"
+#include "open_platform.h"
 
 int main(int, char** argv) {
-    auto platform = schul::openTerminal(argv[0]);
+    auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
     schul::Menu menu{console, {}};
     menu.drawStartScreen();

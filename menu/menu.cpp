@@ -1,8 +1,6 @@
 // The menu program: draws the framed start screen and starts the chosen training program.
 #include "menu.h"
 
-#include "headless.h"
-
 namespace schul {
 
 void Menu::drawStartScreen() {
@@ -95,14 +93,6 @@ void Menu::selectionLoop() {
         }
         c.beep();
     }
-}
-
-ScreenModel startScreenPicture() {
-    HeadlessPlatform platform;
-    Console console(platform);
-    Menu menu{console, {}};
-    menu.drawStartScreen();
-    return platform.model;
 }
 
 }  // namespace schul

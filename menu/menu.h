@@ -15,8 +15,4 @@ struct Menu {
     [[noreturn]] void selectionLoop();
 };
 
-// The start screen as the menu draws it, drawn on a headless console: the picture the renderer's
-// tests and benchmarks paint.
-ScreenModel startScreenPicture();
-
 }  // namespace schul

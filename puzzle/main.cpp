@@ -1,9 +1,9 @@
 // ruckel: the sliding puzzle of the training suite.
+#include "open_platform.h"
 #include "puzzle.h"
-#include "terminal.h"
 
 int main(int, char** argv) {
-    auto platform = schul::openTerminal(argv[0]);
+    auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
     schul::Puzzle puzzle(console);
     puzzle.run();

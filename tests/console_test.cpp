@@ -7,16 +7,12 @@
 #include <string>
 
 #include "headless.h"
+#include "text.h"
 
 namespace schul {
 namespace {
 
-std::string rowText(const ScreenModel& s, int r) {
-    std::string text;
-    for (int c = 1; c <= kScreenCols; ++c) text += static_cast<char>(s.at(r, c).ch);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
+using test::rowText;
 
 struct Fixture {
     HeadlessPlatform platform;

@@ -1,11 +1,13 @@
-// The key reader: input bytes, however they are split, become keys in the order typed.
+// The key reader: input fed one byte at a time becomes keys in the order typed, each key taken at
+// the byte that completes it, holding no more than the start of the next key.
 #include "keyreader.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "text.h"
 
 namespace schul {
 namespace {
@@ -13,93 +15,129 @@ namespace {
 const std::string kUp("\0\x48", 2);
 const std::string kDown("\0\x50", 2);
 const std::string kF1("\0\x3B", 2);
+const std::string kF10("\0\x44", 2);
+const std::string kUnknown("\0\0", 2);
 
-std::string hex(const std::vector<std::string>& keys) {
-    std::string text;
-    for (const auto& key : keys) {
-        for (unsigned char b : key) {
-            text += "0123456789ABCDEF"[b >> 4];
-            text += "0123456789ABCDEF"[b & 15];
-        }
-        text += ' ';
-    }
-    return text;
-}
-
-// The keyboard buffer and half-read input as the console segment holds them.
-struct Keyboard {
-    std::unique_ptr<SegmentData> segment = std::make_unique<SegmentData>();
+struct Reader {
+    PendingInput pending;
     KeyDecoder decoder;
-    KeyReader reader{decoder, segment->keys, segment->input};
+    KeyReader reader{decoder, pending};
 
-    std::vector<std::string> taken() {
+    // Feeds the bytes one at a time, as the keyboard reads them, taking every key as soon as it
+    // is there; the Escape wait never runs out.
+    std::vector<std::string> feed(std::string_view bytes) {
         std::vector<std::string> keys;
-        while (auto key = segment->keys.pop()) keys.push_back(*key);
+        for (char byte : bytes) {
+            if (auto key = reader.feed(byte)) keys.push_back(*key);
+            while (auto key = reader.takeKey()) keys.push_back(*key);
+        }
         return keys;
     }
 };
 
-TEST(KeyReader, KeysComeInOrderHoweverTheInputIsSplit) {
-    const std::string typed = "a\x1b[Ab\xC3\xA4\x1bOPz";
-    const std::vector<std::string> expected = {"a", kUp, "b", "\x84", kF1, "z"};
-    for (std::size_t cut = 0; cut <= typed.size(); ++cut) {
-        Keyboard k;
-        k.reader.feed(typed.substr(0, cut));
-        k.reader.feed(typed.substr(cut));
-        EXPECT_FALSE(k.reader.awaitingMore()) << "cut at " << cut;
-        EXPECT_EQ(hex(k.taken()), hex(expected)) << "cut at " << cut;
+TEST(KeyReader, TakesKeysInOrderEachAtTheByteThatCompletesIt) {
+    const struct {
+        std::string bytes;
+        std::vector<std::string> keys;
+        std::size_t held;  // bytes of the next key held at the end
+    } cases[] = {
+        {"a\x1b[Ab\xC3\xA4\x1bOPz", {"a", kUp, "b", "\x84", kF1, "z"}, 0},
+        {"\x1b[21~echo", {kF10, "e", "c", "h", "o"}, 0},
+        {"\x1b\x1b", {"\x1b"}, 1},           // the second Escape may start a sequence
+        {"\x1b\x01", {"\x1b", "\x01"}, 0},   // Escape, then Ctrl-A behind it
+        {"\x1b[12\r", {kUnknown, "\r"}, 0},  // a sequence cut off by a byte that cannot go on
+        {"\x1b[", {}, 2},
+        {"\xC3", {}, 1},
+    };
+    for (const auto& c : cases) {
+        Reader r;
+        EXPECT_EQ(test::hexKeys(r.feed(c.bytes)), test::hexKeys(c.keys))
+            << test::printable(c.bytes);
+        EXPECT_EQ(r.pending.length, c.held) << test::printable(c.bytes);
     }
-    Keyboard byteByByte;
-    for (char byte : typed) byteByByte.reader.feed(std::string(1, byte));
-    EXPECT_EQ(hex(byteByByte.taken()), hex(expected));
+}
+
+// A key is taken at its last byte: nothing of what follows has been read by then, so every later
+// key stays in the terminal for whoever reads next.
+TEST(KeyReader, HoldsNothingOnceAWholeKeyIsTaken) {
+    for (const std::string key : {"x", "\r", "\x1b[A", "\x1bOP", "\x1b[21~", "\xC3\xBC", "\x1bx"}) {
+        Reader r;
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            auto got = r.reader.feed(key[i]);
+            EXPECT_EQ(got.has_value(), i + 1 == key.size())
+                << test::printable(key) << " byte " << i;
+        }
+        EXPECT_FALSE(r.reader.awaitingMore()) << test::printable(key);
+        EXPECT_EQ(r.pending.length, 0) << test::printable(key);
+    }
 }
 
 TEST(KeyReader, LoneEscapeWaitsUntilTheWaitRunsOut) {
-    Keyboard k;
-    k.reader.feed("x\x1b");
-    EXPECT_TRUE(k.reader.awaitingMore());
-    EXPECT_EQ(hex(k.taken()), hex({"x"}));
-    k.reader.timeOut();
-    EXPECT_FALSE(k.reader.awaitingMore());
-    EXPECT_EQ(hex(k.taken()), hex({"\x1b"}));
+    Reader r;
+    EXPECT_EQ(test::hexKeys(r.feed("x\x1b")), test::hexKeys({"x"}));
+    EXPECT_TRUE(r.reader.awaitingMore());
+    EXPECT_EQ(test::hexKeys({r.reader.timeOut().value_or("none")}), test::hexKeys({"\x1b"}));
+    EXPECT_FALSE(r.reader.awaitingMore());
+    EXPECT_FALSE(r.reader.timeOut());
 }
 
-// Half a sequence read by one program is finished by the next one on the same segment.
+// Half a sequence read by one program is finished by the next one, which inherits what is held.
 TEST(KeyReader, HalfReadSequenceCarriesOverToTheNextProgram) {
-    Keyboard k;
-    k.reader.feed("q\x1b[");
-    KeyDecoder nextDecoder;
-    KeyReader next(nextDecoder, k.segment->keys, k.segment->input);
-    EXPECT_TRUE(next.awaitingMore());
-    next.feed("B");
-    EXPECT_EQ(hex(k.taken()), hex({"q", kDown}));
+    Reader first;
+    EXPECT_EQ(test::hexKeys(first.feed("q\x1b[")), test::hexKeys({"q"}));
+    const PendingInput handedOn = first.pending;
+    Reader next;
+    next.pending = handedOn;
+    EXPECT_TRUE(next.reader.awaitingMore());
+    EXPECT_EQ(test::hexKeys(next.feed("B")), test::hexKeys({kDown}));
 }
 
-TEST(KeyReader, NeverReadsMoreThanTheBufferHoldsKeysFor) {
-    Keyboard k;
-    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity - 3; ++i) k.segment->keys.push("k");
-    k.reader.feed("\x1b");
-    ASSERT_EQ(k.reader.room(), 2u);
-    k.reader.feed("\x1b\x1b");  // the worst case: every byte a key of its own
-    k.reader.timeOut();
-    EXPECT_EQ(k.segment->keys.count, KeyBuffer::kCapacity);
-    EXPECT_EQ(k.reader.room(), 0u);
-    const auto keys = k.taken();
-    ASSERT_EQ(keys.size(), KeyBuffer::kCapacity);
-    EXPECT_EQ(hex({keys.end() - 3, keys.end()}), hex({"\x1b", "\x1b", "\x1b"}));
+// However long a sequence of unknown parameters grows, it is one key, also right behind another.
+TEST(KeyReader, LongUnknownSequencesAreOneKeyEach) {
+    const std::string first = "\x1b[" + std::string(300, '1') + "x";
+    const std::string second = "\x1b[" + std::string(300, '2') + ";" + std::string(40, '3') + "~";
+    const struct {
+        std::string bytes;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {first + second, {kUnknown, kUnknown}},
+        {first + second + "a", {kUnknown, kUnknown, "a"}},
+        {"\x1b[" + std::string(100, '9') + "\r5", {kUnknown, "\r", "5"}},
+        {"\x1b[" + std::string(100, '9') + "\x1b[A", {kUnknown, kUp}},
+        {"\x1b[" + std::string(31, '9') + "$", {kUnknown}},
+    };
+    for (const auto& c : cases) {
+        Reader r;
+        EXPECT_EQ(test::hexKeys(r.feed(c.bytes)), test::hexKeys(c.keys))
+            << test::printable(c.bytes.substr(0, 40));
+        EXPECT_FALSE(r.reader.awaitingMore()) << test::printable(c.bytes.substr(0, 40));
+        EXPECT_LE(r.pending.length, PendingInput::kCapacity);
+    }
 }
 
-// A sequence that never ends neither grows without bound nor keeps the reader waiting.
-TEST(KeyReader, EndlessSequenceIsTakenAsItIs) {
-    Keyboard k;
-    k.reader.feed("\x1b[" + std::string(100, '1'));
-    EXPECT_LE(k.segment->input.length, PendingInput::kCapacity);
-    k.reader.timeOut();
-    EXPECT_FALSE(k.reader.awaitingMore());
-    k.reader.feed("z");
-    const auto keys = k.taken();
+// A sequence that stops in the middle neither keeps the reader waiting nor turns its tail into
+// keys of its own.
+TEST(KeyReader, EndlessSequenceIsOneKeyWhenTheWaitRunsOut) {
+    for (const std::size_t length : {5u, 100u}) {
+        Reader r;
+        EXPECT_TRUE(r.feed("\x1b[" + std::string(length, '1')).empty());
+        EXPECT_TRUE(r.reader.awaitingMore());
+        EXPECT_EQ(test::hexKeys({r.reader.timeOut().value_or("none")}), test::hexKeys({kUnknown}))
+            << length;
+        EXPECT_EQ(test::hexKeys(r.feed("z")), test::hexKeys({"z"})) << length;
+    }
+}
+
+// A full buffer handed on by another program loses no byte.
+TEST(KeyReader, FullHeldInputTakesTheNextByteToo) {
+    Reader r;
+    r.pending.length = PendingInput::kCapacity;
+    for (auto& b : r.pending.bytes) b = '\x1b';
+    const std::vector<std::string> keys = r.feed("[A");
     ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.back(), "z");
+    EXPECT_EQ(test::hexKeys({keys.front()}), test::hexKeys({"\x1b"}));
+    EXPECT_LE(r.pending.length, PendingInput::kCapacity);
 }
 
 }  // namespace

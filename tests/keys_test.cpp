@@ -13,22 +13,13 @@
 #include <vector>
 
 #include "cp437.h"
+#include "text.h"
 
 namespace schul {
 namespace {
 
 using namespace std::string_literals;
 using Keys = std::vector<std::string>;
-
-std::string hex(std::string_view bytes) {
-    std::string out;
-    char buf[4];
-    for (unsigned char b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", b);
-        out += buf;
-    }
-    return out;
-}
 
 std::string fKey(int n) {
     return scanCodeKey(58 + n);
@@ -62,7 +53,7 @@ Decoded decodeAll(const KeyDecoder& decoder, std::string_view input) {
             r = decoder.decode(rest, true);
         }
         if (r.status != DecodedKey::Status::key || r.consumed == 0 || r.consumed > rest.size()) {
-            ADD_FAILURE() << "no progress at byte " << pos << " of " << hex(input);
+            ADD_FAILURE() << "no progress at byte " << pos << " of " << test::hexBytes(input);
             break;
         }
         out.keys.push_back(r.key);
@@ -228,8 +219,8 @@ TEST(KeyDecoder, DecodesEachFamilyOfInput) {
     const KeyDecoder decoder;
     for (const auto& c : decodingCases()) {
         const Decoded d = decodeAll(decoder, c.input);
-        EXPECT_EQ(d.keys, c.keys) << "input " << hex(c.input);
-        EXPECT_EQ(d.waited, c.waits) << "input " << hex(c.input);
+        EXPECT_EQ(d.keys, c.keys) << "input " << test::hexBytes(c.input);
+        EXPECT_EQ(d.waited, c.waits) << "input " << test::hexBytes(c.input);
     }
 }
 
@@ -245,7 +236,7 @@ TEST(KeyDecoder, AltAndALetterGivesTheLetterKeysScanCode) {
             for (char letter : {lower, upper}) {
                 const std::string input{'\x1b', letter};
                 EXPECT_EQ(decodeAll(decoder, input).keys, Keys{scanCodeKey(row.firstCode + i)})
-                    << "input " << hex(input);
+                    << "input " << test::hexBytes(input);
             }
         }
     }
@@ -264,7 +255,7 @@ TEST(KeyDecoder, ModifiedFunctionKeysGiveThePcCodeRanges) {
             const std::string input = n <= 4 ? "\x1b[1;" + m + "PQRS"[n - 1]
                                              : std::string(unmodified[n - 1]).insert(4, ";" + m);
             EXPECT_EQ(decodeAll(decoder, input).keys, Keys{scanCodeKey(firstCode + n - 1)})
-                << "input " << hex(input);
+                << "input " << test::hexBytes(input);
         }
     }
 }
@@ -278,14 +269,14 @@ TEST(KeyDecoder, EveryProperPrefixNeedsMoreThenIsOneKey) {
         for (std::size_t n = 1; n < c.input.size(); ++n) {
             const std::string prefix = c.input.substr(0, n);
             EXPECT_EQ(decoder.decode(prefix, false).status, DecodedKey::Status::needMore)
-                << "prefix " << hex(prefix);
+                << "prefix " << test::hexBytes(prefix);
             const DecodedKey timed = decoder.decode(prefix, true);
             const std::string expected = prefix == "\x1b"    ? kEscape
                                          : prefix == "\x1bO" ? scanCodeKey(24)
                                                              : kNone;
-            EXPECT_EQ(timed.status, DecodedKey::Status::key) << "prefix " << hex(prefix);
-            EXPECT_EQ(timed.key, expected) << "prefix " << hex(prefix);
-            EXPECT_EQ(timed.consumed, n) << "prefix " << hex(prefix);
+            EXPECT_EQ(timed.status, DecodedKey::Status::key) << "prefix " << test::hexBytes(prefix);
+            EXPECT_EQ(timed.key, expected) << "prefix " << test::hexBytes(prefix);
+            EXPECT_EQ(timed.consumed, n) << "prefix " << test::hexBytes(prefix);
         }
     }
 }
@@ -319,7 +310,7 @@ TEST(KeyDecoder, StreamSplitAtRandomPointsGivesTheKeysInOrder) {
             buffer.erase(0, r.consumed);
         }
     }
-    EXPECT_TRUE(buffer.empty()) << "left waiting: " << hex(buffer);
+    EXPECT_TRUE(buffer.empty()) << "left waiting: " << test::hexBytes(buffer);
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "key " << i;
 }
@@ -341,24 +332,26 @@ TEST(KeyDecoder, RandomBytesAlwaysProgressAndKeysStandOnTheirOwnBytes) {
             const bool timedOut = call % 2 == 1;
             DecodedKey r = decoder.decode(rest, timedOut);
             if (r.status == DecodedKey::Status::needMore) {
-                ASSERT_FALSE(timedOut) << "needMore after the wait: " << hex(rest);
+                ASSERT_FALSE(timedOut) << "needMore after the wait: " << test::hexBytes(rest);
                 r = decoder.decode(rest, true);
             } else if (!timedOut) {
                 const DecodedKey same = decoder.decode(rest, true);
-                ASSERT_EQ(same.key, r.key) << hex(rest);
-                ASSERT_EQ(same.consumed, r.consumed) << hex(rest);
+                ASSERT_EQ(same.key, r.key) << test::hexBytes(rest);
+                ASSERT_EQ(same.consumed, r.consumed) << test::hexBytes(rest);
             }
-            ASSERT_EQ(r.status, DecodedKey::Status::key) << hex(rest);
-            ASSERT_TRUE(r.consumed >= 1 && r.consumed <= rest.size()) << hex(rest);
-            ASSERT_TRUE(wellFormed(r.key)) << hex(rest) << " gave " << hex(r.key);
+            ASSERT_EQ(r.status, DecodedKey::Status::key) << test::hexBytes(rest);
+            ASSERT_TRUE(r.consumed >= 1 && r.consumed <= rest.size()) << test::hexBytes(rest);
+            ASSERT_TRUE(wellFormed(r.key))
+                << test::hexBytes(rest) << " gave " << test::hexBytes(r.key);
             const DecodedKey alone = decoder.decode(rest.substr(0, r.consumed), true);
-            ASSERT_EQ(alone.key, r.key) << hex(rest);
-            ASSERT_EQ(alone.consumed, r.consumed) << hex(rest);
+            ASSERT_EQ(alone.key, r.key) << test::hexBytes(rest);
+            ASSERT_EQ(alone.consumed, r.consumed) << test::hexBytes(rest);
             for (std::size_t n = 1; !timedOut && n < rest.size(); ++n) {
                 const DecodedKey early = decoder.decode(rest.substr(0, n), false);
                 if (early.status == DecodedKey::Status::needMore) continue;
-                ASSERT_EQ(early.key, r.key) << "decided early on " << hex(rest.substr(0, n));
-                ASSERT_EQ(early.consumed, r.consumed) << hex(rest);
+                ASSERT_EQ(early.key, r.key)
+                    << "decided early on " << test::hexBytes(rest.substr(0, n));
+                ASSERT_EQ(early.consumed, r.consumed) << test::hexBytes(rest);
             }
             pos += r.consumed;
         }
@@ -396,7 +389,8 @@ TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
         {"\x1b[1;3P", scanCodeKey(104)},   // kf49: Alt-F1
     };
     for (const auto& pair : expected)
-        EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end()) << hex(pair.first);
+        EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end())
+            << test::hexBytes(pair.first);
     const KeyDecoder merged(keys);
     EXPECT_EQ(decodeAll(merged, "\x1bOP").keys, Keys{fKey(1)});
 }
@@ -405,7 +399,7 @@ TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
 TEST(Terminfo, VtNumberedF13IsNotTakenAsShiftF1) {
     const KeySequences keys = terminfoKeys("linux");
     EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair{"\x1b[[A"s, fKey(1)}), keys.end());
-    for (const auto& [sequence, key] : keys) EXPECT_NE(sequence, "\x1b[25~") << hex(key);
+    for (const auto& [sequence, key] : keys) EXPECT_NE(sequence, "\x1b[25~") << test::hexBytes(key);
 }
 
 TEST(Terminfo, MergedEntriesAddSequencesButNeverOverrideOrTakeCharacters) {

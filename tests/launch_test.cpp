@@ -18,50 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+#include "launch_rules.h"
+
 namespace schul {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory, removed with everything in it at the end (symbolic links resolved, so that
-// paths compare with what realpath gives).
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "schul-launch-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = fs::canonical(pattern);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
-
-private:
-    fs::path path_;
-};
-
-void writeFile(const std::string& path, const std::string& content, fs::perms mode) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path) << content;
-    fs::permissions(path, mode);
-}
-
-constexpr auto kExecutable = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
-constexpr auto kReadable = fs::perms::owner_read | fs::perms::owner_write;
-
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::kExecutable;
+using test::kReadable;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
 
 std::string readAll(int fd) {
     std::string text;
@@ -80,14 +49,14 @@ int closeOnExecPipe(int ends[2]) {
     return 0;
 }
 
-struct ChildOutcome {
+struct ForkResult {
     std::optional<std::string> answer;  // none when the child replaced itself by exec
     int exitCode = -1;                  // -1 when it did not exit normally
 };
 
 // Runs `body` in a forked child, so that it may chdir, change its environment and exec. Its
 // answer comes back through a pipe that closes on exec.
-ChildOutcome runInChild(const std::function<std::string()>& body) {
+ForkResult runInChild(const std::function<std::string()>& body) {
     int answer[2];
     if (closeOnExecPipe(answer) != 0) return {};
     const pid_t child = fork();
@@ -103,7 +72,7 @@ ChildOutcome runInChild(const std::function<std::string()>& body) {
     int status = 0;
     while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
     }
-    ChildOutcome outcome;
+    ForkResult outcome;
     if (text.starts_with("answer:")) outcome.answer = text.substr(7);
     if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
     return outcome;
@@ -135,25 +104,31 @@ TEST(ModuleExtension, AppendedOnlyWithoutADotInTheLastFourCharacters) {
     for (const auto& c : cases) EXPECT_EQ(withModuleExtension(c.name), c.expected) << c.name;
 }
 
-TEST(ProgramFileCandidates, AsGivenThenWithoutExeThenTheSameInTheOwnDirectory) {
+TEST(ProgramFileCandidates, AsGivenThenWithoutExeThenTheSameInTheSiteAndOwnFolders) {
     using List = std::vector<std::string>;
     const struct {
         const char* name;
+        const char* siteDir;
         const char* selfDir;
         List expected;
     } cases[] = {
-        {"tippfix.tbc", "/s", {"tippfix.tbc", "/s/tippfix.tbc"}},
-        {"wahl.exe", "/s", {"wahl.exe", "wahl", "/s/wahl.exe", "/s/wahl"}},
-        {"WAHL.EXE", "/s/", {"WAHL.EXE", "WAHL", "/s/WAHL.EXE", "/s/WAHL"}},
-        {"sub/x.tbc", "/s", {"sub/x.tbc", "/s/sub/x.tbc"}},
-        {"/abs/wahl.exe", "/s", {"/abs/wahl.exe", "/abs/wahl"}},
-        {"wahl.exe", "", {"wahl.exe", "wahl"}},
-        {".exe", "/s", {".exe", "/s/.exe"}},
-        {"d/.exe", "/s", {"d/.exe", "/s/d/.exe"}},
+        {"tippfix.tbc", "", "/s", {"tippfix.tbc", "/s/tippfix.tbc"}},
+        {"tippfix.tbc", "/site", "/s", {"tippfix.tbc", "/site/tippfix.tbc", "/s/tippfix.tbc"}},
+        {"wahl.exe", "", "/s", {"wahl.exe", "wahl", "/s/wahl.exe", "/s/wahl"}},
+        {"wahl.exe",
+         "/site/",
+         "/s",
+         {"wahl.exe", "wahl", "/site/wahl.exe", "/site/wahl", "/s/wahl.exe", "/s/wahl"}},
+        {"WAHL.EXE", "", "/s/", {"WAHL.EXE", "WAHL", "/s/WAHL.EXE", "/s/WAHL"}},
+        {"sub/x.tbc", "", "/s", {"sub/x.tbc", "/s/sub/x.tbc"}},
+        {"/abs/wahl.exe", "/site", "/s", {"/abs/wahl.exe", "/abs/wahl"}},
+        {"wahl.exe", "", "", {"wahl.exe", "wahl"}},
+        {".exe", "", "/s", {".exe", "/s/.exe"}},
+        {"d/.exe", "", "/s", {"d/.exe", "/s/d/.exe"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(programFileCandidates(c.name, c.selfDir), c.expected)
-            << c.name << " in " << c.selfDir;
+        EXPECT_EQ(programFileCandidates(c.name, c.siteDir, c.selfDir), c.expected)
+            << c.name << " in " << c.siteDir << " and " << c.selfDir;
 }
 
 TEST(LaunchErrorFromErrno, TellsLoadingFromStartingAChild) {
@@ -178,6 +153,7 @@ protected:
     enum class Kind { module, notExecutable, directory, garbage };
 
     std::string work() const { return root / "work"; }
+    std::string site() const { return root / "site"; }
     std::string self() const { return root / "self"; }
     std::string marker() const { return root / "ran"; }
 
@@ -204,10 +180,11 @@ protected:
     // execProgramFile in a child that works in work(): the error it returned, or "ran NAME".
     std::string launch(const std::string& name) {
         fs::create_directories(work());
+        fs::create_directories(site());
         fs::create_directories(self());
-        const ChildOutcome outcome = runInChild([&] {
+        const ForkResult outcome = runInChild([&] {
             if (chdir(work().c_str()) != 0) return std::string("chdir failed");
-            return "error " + std::to_string(execProgramFile(name, self()));
+            return "error " + std::to_string(execProgramFile(name, site(), self()));
         });
         if (outcome.answer) return *outcome.answer;
         if (outcome.exitCode != 0) return "exit " + std::to_string(outcome.exitCode);
@@ -217,7 +194,7 @@ protected:
     TempDir root;
 };
 
-TEST_F(ExecFixture, FindsTheFirstCandidateThatExists) {
+TEST_F(ExecFixture, RunsTheFirstCandidateThatCanRun) {
     const struct {
         const char* title;
         std::vector<std::pair<std::string, Kind>> files;
@@ -232,6 +209,24 @@ TEST_F(ExecFixture, FindsTheFirstCandidateThatExists) {
          "ran wahl.exe"},
         {".TBC appended", {{"work/hilfen.TBC", Kind::module}}, "hilfen", "ran hilfen.TBC"},
         {"own directory", {{"self/wahl", Kind::module}}, "wahl.exe", "ran " + self() + "/wahl"},
+        {"site folder", {{"site/x.tbc", Kind::module}}, "x.tbc", "ran " + site() + "/x.tbc"},
+        {"site folder before the own one",
+         {{"site/x.tbc", Kind::module}, {"self/x.tbc", Kind::module}},
+         "x.tbc",
+         "ran " + site() + "/x.tbc"},
+        // What cannot run does not hide what can, further down the order.
+        {"past a folder",
+         {{"work/wahl", Kind::directory}, {"self/wahl", Kind::module}},
+         "wahl.exe",
+         "ran " + self() + "/wahl"},
+        {"past a file without the permission",
+         {{"work/wahl", Kind::notExecutable}, {"self/wahl", Kind::module}},
+         "wahl.exe",
+         "ran " + self() + "/wahl"},
+        {"past a file exec cannot run",
+         {{"work/x.tbc", Kind::garbage}, {"site/x.tbc", Kind::module}},
+         "x.tbc",
+         "ran " + site() + "/x.tbc"},
         {"current directory first",
          {{"work/hilfen.tbc", Kind::module}, {"self/hilfen.tbc", Kind::module}},
          "hilfen.tbc",
@@ -258,12 +253,22 @@ TEST_F(ExecFixture, ReportsTheErrorNumberOfAFileThatCannotBeRun) {
         const char* expected;
     } cases[] = {
         {"missing", {}, "hilfen.tbc", "error 53"},
-        // A file that exists is the one found, even when a runnable one lies further on.
-        {"not executable",
-         {{"work/x.tbc", Kind::notExecutable}, {"self/x.tbc", Kind::module}},
+        {"not executable", {{"work/x.tbc", Kind::notExecutable}}, "x.tbc", "error 75"},
+        {"not executable in the own folder",
+         {{"self/x.tbc", Kind::notExecutable}},
          "x.tbc",
          "error 75"},
-        {"a directory", {{"work/d.tbc", Kind::directory}}, "d.tbc", "error 75"},
+        // Folders are no candidates.
+        {"a folder", {{"work/d.tbc", Kind::directory}}, "d.tbc", "error 53"},
+        {"a folder before a file without the permission",
+         {{"work/x.tbc", Kind::directory}, {"self/x.tbc", Kind::notExecutable}},
+         "x.tbc",
+         "error 75"},
+        // The first of those that exist gives the error.
+        {"not executable before not a program",
+         {{"work/x.tbc", Kind::notExecutable}, {"self/x.tbc", Kind::garbage}},
+         "x.tbc",
+         "error 75"},
         {"behind a file", {{"work/file", Kind::notExecutable}}, "file/x.tbc", "error 76"},
         {"neither binary nor script", {{"work/g.tbc", Kind::garbage}}, "g.tbc", "error 206"},
     };
@@ -284,12 +289,12 @@ TEST_F(ExecFixture, HandsOnTheEnvironmentAndOpenDescriptors) {
     fs::create_directories(self());
     int channel[2];
     ASSERT_EQ(closeOnExecPipe(channel), 0);
-    const ChildOutcome outcome = runInChild([&] {
+    const ForkResult outcome = runInChild([&] {
         if (chdir(work().c_str()) != 0 || dup2(channel[1], 9) != 9) return std::string("setup");
         close(channel[0]);
         close(channel[1]);
         setenv("SCHULPROG_CONSOLE", "xyz", 1);
-        return "error " + std::to_string(execProgramFile("modul.tbc", self()));
+        return "error " + std::to_string(execProgramFile("modul.tbc", "", self()));
     });
     close(channel[1]);
     const std::string received = readAll(channel[0]);
@@ -315,11 +320,11 @@ protected:
     // runShellCommand's result, then what the child saw afterwards.
     std::string run(const std::string& command, const std::string& path,
                     const std::string& shell = std::string(kShell)) {
-        const ChildOutcome outcome = runInChild([&] {
+        const ForkResult outcome = runInChild([&] {
             const int errors = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (chdir(work().c_str()) != 0 || dup2(errors, 2) != 2) return std::string("setup");
             setenv("PATH", path.c_str(), 1);
-            const LaunchError error = runShellCommand(command, self(), shell);
+            const LaunchError error = runShellCommand(command, self(), shell).error;
             const char* after = getenv("PATH");
             const std::string pathNote = after && after == path ? "" : " and PATH changed";
             return "returned " + std::to_string(error) + pathNote + noChildLeft();
@@ -361,19 +366,35 @@ TEST_F(ShellFixture, AShellThatCannotStartGivesItsErrorNumber) {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-TEST_F(ShellFixture, InterruptsEndTheChildButNotTheCaller) {
-    const ChildOutcome outcome = runInChild([&] {
-        if (chdir(work().c_str()) != 0) return std::string("setup");
-        std::signal(SIGINT, [](int) { interrupted = 1; });
-        // The caller is sent SIGINT while it waits; the shell then interrupts itself.
-        runShellCommand("kill -INT $PPID; kill -INT $$; echo survived > survived", self());
-        std::string report = interrupted ? "caller interrupted" : "caller waited";
-        report += fs::exists("survived") ? ", shell survived" : ", shell ended";
-        std::raise(SIGINT);
-        report += interrupted ? ", handler back" : ", handler lost";
-        return report + noChildLeft();
-    });
-    EXPECT_EQ(outcome.answer.value_or("no answer"), "caller waited, shell ended, handler back");
+// The interrupt is the child's while it runs; the caller learns that it ended the child, so that
+// it can end by it too, as shells do.
+TEST_F(ShellFixture, InterruptsEndTheChildAndAreReportedToTheCaller) {
+    const struct {
+        const char* command;
+        const char* expected;
+    } cases[] = {
+        {"kill -INT $PPID; kill -INT $$; echo survived > survived",
+         "caller waited, shell ended, interrupted by 2, handler back"},
+        {"kill -QUIT $$", "caller waited, shell ended, interrupted by 3, handler back"},
+        {"kill -TERM $$", "caller waited, shell ended, interrupted by 0, handler back"},
+        {"exit 130", "caller waited, shell ended, interrupted by 0, handler back"},
+    };
+    for (const auto& c : cases) {
+        const ForkResult outcome = runInChild([&] {
+            if (chdir(work().c_str()) != 0) return std::string("setup");
+            interrupted = 0;
+            std::signal(SIGINT, [](int) { interrupted = 1; });
+            // The caller is sent SIGINT while it waits; the shell then interrupts itself.
+            const ChildOutcome ended = runShellCommand(c.command, self());
+            std::string report = interrupted ? "caller interrupted" : "caller waited";
+            report += fs::exists("survived") ? ", shell survived" : ", shell ended";
+            report += ", interrupted by " + std::to_string(ended.interruptedBy);
+            std::raise(SIGINT);
+            report += interrupted ? ", handler back" : ", handler lost";
+            return report + noChildLeft();
+        });
+        EXPECT_EQ(outcome.answer.value_or("no answer"), c.expected) << c.command;
+    }
 }
 
 TEST(OwnDirectory, IsTheDirectoryOfTheRunningProgram) {
@@ -403,7 +424,7 @@ TEST(OwnDirectory, FollowsArgv0ToTheProgramFile) {
             << c.argv0 << " in " << c.searchPath;
 
     // Relative names, and an empty PATH entry, count from the current directory.
-    const ChildOutcome outcome = runInChild([&] {
+    const ForkResult outcome = runInChild([&] {
         if (chdir(root.path().c_str()) != 0) return std::string("setup");
         std::string found = directoryFromArgv0("./links/wahl", "") + " ";
         if (chdir(bin.c_str()) != 0) return std::string("setup");

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "golden.h"
 #include "headless.h"
+#include "text.h"
 
 namespace schul {
 namespace {
@@ -20,7 +21,7 @@ TEST(MenuScreen, MatchesTheGoldenPicture) {
     MenuFixture f;
     f.platform.model.moveCursor(9, 9);
     f.menu.drawStartScreen();
-    EXPECT_EQ(dumpScreen(f.platform.model), goldenScreen("menu_start.txt", f.platform.model));
+    EXPECT_EQ(dumpScreen(f.platform.model), test::goldenScreen("menu_start.txt", f.platform.model));
     EXPECT_EQ(f.platform.model.row, 24);
     EXPECT_EQ(f.platform.model.col, 53);
     EXPECT_FALSE(f.platform.model.pendingScroll);
@@ -60,15 +61,6 @@ std::vector<std::string> runLoop(MenuFixture& f, const std::vector<std::string>&
     return f.platform.events;
 }
 
-std::string hex(const std::vector<std::string>& keys) {
-    std::string out;
-    for (const auto& k : keys) {
-        for (unsigned char ch : k) out += std::to_string(ch) + ".";
-        out += " ";
-    }
-    return out;
-}
-
 TEST(MenuLoop, EachKeyDoesWhatItsChoiceSays) {
     using Events = std::vector<std::string>;
     const std::string f1{"\0;", 2}, up{"\0H", 2}, nul{"\0\0", 2};
@@ -91,7 +83,7 @@ TEST(MenuLoop, EachKeyDoesWhatItsChoiceSays) {
     };
     for (const auto& c : cases) {
         MenuFixture f;
-        EXPECT_EQ(runLoop(f, c.keys), c.events) << "keys: " << hex(c.keys);
+        EXPECT_EQ(runLoop(f, c.keys), c.events) << "keys: " << test::hexKeys(c.keys);
     }
 }
 

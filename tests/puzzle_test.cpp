@@ -110,7 +110,7 @@ TEST(PuzzleStart, TitleScreenWhileWaitingForTheFirstKey) {
     f.screen().moveCursor(5, 5);
     f.screen().printText("left over from before");
     runUntilIdle(f, [&] { f.puzzle.run(); });
-    EXPECT_EQ(dumpScreen(f.screen()), goldenScreen("puzzle_title.txt", f.screen()));
+    EXPECT_EQ(dumpScreen(f.screen()), test::goldenScreen("puzzle_title.txt", f.screen()));
     EXPECT_EQ(f.platform.events, (std::vector<std::string>{"beep", "waiting"}));
     EXPECT_EQ(f.screen().row, 21);
     EXPECT_EQ(f.screen().col, 1);
@@ -122,7 +122,7 @@ TEST(PuzzleStart, BoardAndStatusLinesAfterTheKey) {
     f.platform.clock = kMorning;
     f.platform.typeKeys({"x"});
     runUntilIdle(f, [&] { f.puzzle.run(); });
-    EXPECT_EQ(dumpScreen(f.screen()), goldenScreen("puzzle_board.txt", f.screen()));
+    EXPECT_EQ(dumpScreen(f.screen()), test::goldenScreen("puzzle_board.txt", f.screen()));
     EXPECT_EQ(f.platform.events, (std::vector<std::string>{"beep", "waiting"}));
     EXPECT_EQ(f.screen().row, 24);
     EXPECT_EQ(f.screen().col, 1);

@@ -14,6 +14,7 @@
 #include "cp437.h"
 #include "headless.h"
 #include "menu.h"
+#include "start_screen.h"
 
 namespace schul {
 namespace {

@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "text.h"
+
 namespace schul {
 namespace {
 
 std::string rowText(const ScreenModel& s, int r) {
-    std::string text;
-    for (int c = 1; c <= kScreenCols; ++c) text += static_cast<char>(s.at(r, c).ch);
-    return text;
+    return test::rowText(s, r, test::Trailing::kept);
 }
 
 // Fills every row with its own letter, so that scrolling shows where each row went.

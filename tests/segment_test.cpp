@@ -1,4 +1,5 @@
-// The console segment: taking over a valid one, refusing anything else, and the key ring.
+// The console segment: taking over a valid one, and refusing anything else, whatever another
+// program did to it.
 #include "segment.h"
 
 #include <fcntl.h>
@@ -7,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,8 +42,8 @@ struct Handed {
 
 bool isFresh(ConsoleSegment& s) {
     const SegmentData& d = s.data();
-    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.valid && d.keys.count == 0 &&
-           d.input.length == 0 && d.magic == kSegmentMagic && d.terminalId == kTerminal &&
+    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.valid && d.input.length == 0 &&
+           !d.input.skipping && d.magic == kSegmentMagic && d.terminalId == kTerminal &&
            d.programStarts == 1;
 }
 
@@ -72,23 +75,58 @@ TEST(ConsoleSegment, FreshSegmentStaysOffStandardErrorWhenThatIsClosed) {
 TEST(ConsoleSegment, AnotherProcessTakesOverTheSameBlock) {
     Handed h;
     h.first.data().screen.at(3, 4) = Cell{'x', 0x1E};
-    ASSERT_TRUE(h.first.data().keys.push("a"));
+    h.first.data().input.bytes[0] = '\x1b';
+    h.first.data().input.length = 1;
+    h.first.store();
     const pid_t child = fork();
     if (child == 0) {
         ConsoleSegment s = ConsoleSegment::open(number(h.handed.fd).c_str(), kTerminal);
         const bool sees = s.inherited() && s.data().screen.at(3, 4) == Cell{'x', 0x1E} &&
-                          s.data().keys.pop() == "a" && s.data().programStarts == 2;
+                          s.data().input.view() == "\x1b" && s.data().programStarts == 2;
         s.data().screen.at(25, 80).ch = 'z';
-        s.data().keys.push(std::string("\0\x44", 2));
+        s.data().input.length = 0;
+        s.store();
         _exit(sees ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not see the screen and keys";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not see the screen and held input";
+    EXPECT_EQ(h.first.data().screen.at(25, 80).ch, ' ') << "the copy changed before a reload";
+    EXPECT_TRUE(h.first.reload());
     EXPECT_EQ(h.first.data().screen.at(25, 80).ch, 'z');
     EXPECT_EQ(h.first.data().programStarts, 2u);
-    EXPECT_EQ(h.first.data().keys.pop(), std::string("\0\x44", 2));
+    EXPECT_EQ(h.first.data().input.length, 0);
+}
+
+// What a child leaves in the file is read back only when it is a valid block; anything else
+// gives a fresh screen that keeps the program's counts, and never a crash.
+TEST(ConsoleSegment, ReloadRefusesWhatAChildSpoiled) {
+    const struct {
+        const char* what;
+        std::function<void(int fd)> spoil;
+    } cases[] = {
+        {"truncated to nothing", [](int fd) { ASSERT_EQ(ftruncate(fd, 0), 0); }},
+        {"truncated to half", [](int fd) { ASSERT_EQ(ftruncate(fd, sizeof(SegmentData) / 2), 0); }},
+        {"rewritten with 0xFF",
+         [](int fd) {
+             const std::vector<char> junk(segmentFileSize(), '\xFF');
+             ASSERT_EQ(pwrite(fd, junk.data(), junk.size(), 0), ssize_t(junk.size()));
+         }},
+    };
+    for (const auto& c : cases) {
+        Handed h;
+        h.first.data().screen.at(1, 1).ch = 'Q';
+        h.first.data().programsWaiting = 3;
+        h.first.store();
+        c.spoil(h.handed.fd);
+        EXPECT_FALSE(h.first.reload()) << c.what;
+        EXPECT_EQ(h.first.data().screen, ScreenModel{}) << c.what;
+        EXPECT_FALSE(h.first.data().shown.valid) << c.what;
+        EXPECT_EQ(h.first.data().programsWaiting, 3u) << c.what;
+        h.first.store();  // the next program finds a valid block again
+        EXPECT_TRUE(h.first.reload()) << c.what;
+    }
 }
 
 TEST(ConsoleSegment, VariableThatNamesNoDescriptorGivesAFreshSegment) {
@@ -151,16 +189,24 @@ TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
         {"wrong layout size", [](SegmentData& d) { d.size -= 8; }, kTerminal, false},
         {"cursor row 0", [](SegmentData& d) { d.screen.row = 0; }, kTerminal, false},
         {"cursor column 81", [](SegmentData& d) { d.screen.col = 81; }, kTerminal, false},
-        {"key ring head outside", [](SegmentData& d) { d.keys.head = KeyBuffer::kCapacity; },
-         kTerminal, false},
-        {"key count too large", [](SegmentData& d) { d.keys.count = KeyBuffer::kCapacity + 1; },
-         kTerminal, false},
+        {"shown cursor row 26", [](SegmentData& d) { d.shown.cursorRow = 26; }, kTerminal, false},
+        {"shown cursor column 81", [](SegmentData& d) { d.shown.cursorCol = 81; }, kTerminal,
+         false},
         {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal, false},
+        {"skipping with bytes held",
+         [](SegmentData& d) {
+             d.input.skipping = true;
+             d.input.length = 1;
+         },
+         kTerminal, false},
+        {"programs waiting beyond any nesting",
+         [](SegmentData& d) { d.programsWaiting = 0xFFFFFFF0; }, kTerminal, false},
     };
     for (const auto& c : cases) {
         Handed h;
         h.first.data().screen.at(1, 1).ch = 'Q';
         c.spoil(h.first.data());
+        h.first.store();
         ConsoleSegment s = ConsoleSegment::open(number(h.handed.fd).c_str(), c.terminal);
         EXPECT_EQ(s.inherited(), c.takenOver) << c.what;
         EXPECT_EQ(s.data().screen.at(1, 1).ch, c.takenOver ? 'Q' : ' ') << c.what;
@@ -170,36 +216,25 @@ TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
     }
 }
 
-TEST(KeyBuffer, KeysComeOutInOrderAcrossTheEndOfTheRing) {
-    auto keys = std::make_unique<KeyBuffer>();
-    const std::string f10("\0\x44", 2);
-    // Start near the end of the ring so that the keys wrap around.
-    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity - 2; ++i) ASSERT_TRUE(keys->push("x"));
-    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity - 2; ++i) ASSERT_EQ(keys->pop(), "x");
-    const std::vector<std::string> typed = {"a", f10, std::string(1, '\0'), "\x81", "b"};
-    for (const auto& key : typed) ASSERT_TRUE(keys->push(key));
-    for (const auto& key : typed) EXPECT_EQ(keys->pop(), key);
-    EXPECT_EQ(keys->pop(), std::nullopt);
-}
-
-TEST(KeyBuffer, FullBufferDropsTheNewestKey) {
-    auto keys = std::make_unique<KeyBuffer>();
-    EXPECT_GE(KeyBuffer::kCapacity, 256u);
-    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity; ++i)
-        ASSERT_TRUE(keys->push(std::string(1, static_cast<char>('0' + i % 10))));
-    EXPECT_EQ(keys->room(), 0u);
-    EXPECT_FALSE(keys->push("n"));
-    EXPECT_EQ(keys->count, KeyBuffer::kCapacity);
-    for (std::uint32_t i = 0; i < KeyBuffer::kCapacity; ++i)
-        ASSERT_EQ(keys->pop(), std::string(1, static_cast<char>('0' + i % 10)));
-    EXPECT_EQ(keys->pop(), std::nullopt) << "the dropped key came out";
-}
-
-TEST(KeyBuffer, RefusesWhatIsNotAKeyString) {
-    KeyBuffer keys;
-    EXPECT_FALSE(keys.push(""));
-    EXPECT_FALSE(keys.push("abc"));
-    EXPECT_EQ(keys.count, 0u);
+// Each flag of the block is one byte that must be 0 or 1: any other value is no bool, and
+// reading it as one would be undefined.
+TEST(ConsoleSegment, FlagThatIsNoBoolIsRefused) {
+    const std::size_t flags[] = {
+        offsetof(SegmentData, screen) + offsetof(ScreenModel, pendingScroll),
+        offsetof(SegmentData, shown) + offsetof(ShownScreen, valid),
+        offsetof(SegmentData, shown) + offsetof(ShownScreen, cursorVisible),
+        offsetof(SegmentData, shown) + offsetof(ShownScreen, sgrKnown),
+        offsetof(SegmentData, shown) + offsetof(ShownScreen, wholeScrollRegion),
+        offsetof(SegmentData, input) + offsetof(PendingInput, skipping),
+    };
+    const SegmentData valid = freshSegment(kTerminal);
+    for (const std::size_t offset : flags) {
+        std::vector<std::byte> bytes(sizeof valid);
+        std::memcpy(bytes.data(), &valid, sizeof valid);
+        EXPECT_TRUE(readSegment(bytes, kTerminal)) << "offset " << offset;
+        bytes[offset] = std::byte{2};
+        EXPECT_FALSE(readSegment(bytes, kTerminal)) << "offset " << offset;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio_device.h"
+#include "sound.h"
 
 namespace schul {
 namespace {
@@ -102,9 +103,10 @@ TEST(ToneChoice, SettingRemoteSessionAndDeviceDecideTheBackend) {
         else
             useNoDevice(env);
         int bells = 0;
-        const Sound got = soundOf(backendFor(
-                                      c.setting, [&bells] { ++bells; }, c.remote),
-                                  bells);
+        const Sound got = soundOf(
+            backendFor(
+                c.setting, [&bells] { ++bells; }, c.remote, [] { return AudioDevice::open(); }),
+            bells);
         EXPECT_STREQ(name(got), name(c.expected))
             << "setting \"" << c.setting << "\" remote " << c.remote << " device " << c.deviceOpens;
     }
@@ -262,10 +264,10 @@ TEST(ToneQueue, AnIdleBackendIsClosedAndOpenedAgainForTheNextTone) {
 
 TEST(ToneQueue, SoundOffNeverWaits) {
     int bells = 0;
-    TonePlayer player("off", [&bells] { ++bells; });
+    const auto player = openTonePlayer("off", [&bells] { ++bells; });
     auto beeps = std::async(std::launch::async, [&] {
-        for (int i = 0; i < 2 * kMaxWaitingTones; ++i) player.beep();
-        player.finish();
+        for (int i = 0; i < 2 * kMaxWaitingTones; ++i) player->beep();
+        player->finish();
     });
     ASSERT_EQ(beeps.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(bells, 0);
@@ -278,11 +280,11 @@ TEST(ToneBell, OneBelPerToneOneToneLengthApartAndAllSoundBeforeTheEnd) {
     std::vector<Clock::time_point> bells;
     const Clock::time_point start = Clock::now();
     {
-        TonePlayer player("bell", [&] {
+        const auto player = openTonePlayer("bell", [&] {
             std::lock_guard lock(mutex);
             bells.push_back(Clock::now());
         });
-        for (int i = 0; i < 3; ++i) player.beep();
+        for (int i = 0; i < 3; ++i) player->beep();
     }
     const auto elapsed = Clock::now() - start;
 
@@ -339,12 +341,12 @@ TEST(ToneAudio, SquareWaveOfTheRightPitchAndLengthQueuedTonesBackToBack) {
     const std::string file = tempFile("played.raw");
     useDiskDevice(env, file);
     {
-        TonePlayer player("audio", [] { ADD_FAILURE() << "the bell rang"; });
-        player.beep();
-        player.finish();
+        const auto player = openTonePlayer("audio", [] { ADD_FAILURE() << "the bell rang"; });
+        player->beep();
+        player->finish();
         std::this_thread::sleep_for(50ms);  // silence between the single tone and the pair
-        player.beep();
-        player.beep();
+        player->beep();
+        player->beep();
     }
     const std::vector<SoundRun> runs = soundRuns(readSamples(file));
     std::remove(file.c_str());

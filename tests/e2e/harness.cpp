@@ -26,22 +26,6 @@
 namespace schul::e2e {
 
 // ---------------------------------------------------------------------------------------------
-// Temporary directories
-
-TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/schul-e2e-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp: " + std::string(strerror(errno)));
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Colours
 
 namespace {
@@ -681,6 +665,13 @@ termios Terminal::modes() const {
     termios now{};
     tcgetattr(slave_, &now);
     return now;
+}
+
+void expectHandedBack(const Terminal& term) {
+    const Screen screen = term.screen();
+    EXPECT_EQ(modesText(term.modes()), modesText(term.modesAtStart()));
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_TRUE(screen.penIsDefault);
 }
 
 }  // namespace schul::e2e

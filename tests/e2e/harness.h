@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "files.h"
 #include "screen.h"
 
 namespace schul::e2e {
@@ -39,18 +40,7 @@ inline constexpr std::string_view kRight = "\x1b[C";
 inline constexpr std::string_view kLeft = "\x1b[D";
 }  // namespace xterm
 
-// A directory of its own under $TMPDIR (or /tmp), removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test::TempDir;
 
 // A colour as the terminal holds it, before it is mapped to the PC palette.
 struct TermColour {
@@ -209,5 +199,8 @@ private:
     Clock::time_point lastOutput_{};
     std::thread reader_;
 };
+
+// The terminal as the program found it: its modes, the cursor shown, colours reset.
+void expectHandedBack(const Terminal& term);
 
 }  // namespace schul::e2e

@@ -165,6 +165,22 @@ TEST_F(Keyboard, KeysTypedTogetherArriveInOrder) {
     EXPECT_EQ(term.screen().text().substr(0, expected.size()), expected);
 }
 
+// However long, and however its bytes arrive, a sequence of unknown parameters is one key, also
+// right behind another one.
+TEST_F(Keyboard, LongUnknownSequencesBackToBackAreOneKeyEach) {
+    Terminal term;
+    ASSERT_TRUE(startReady(term, {std::string(kKeyshow)}));
+    const std::string first = "\x1b[" + std::string(300, '1') + "x";
+    const std::string second = "\x1b[" + std::string(300, '2') + ";" + std::string(20, '3') + "~";
+    term.send(first + second + "a");
+    ASSERT_TRUE(term.waitForRow(3, "61"));
+    EXPECT_EQ(term.screen().rowText(1), "00 00");
+    EXPECT_EQ(term.screen().rowText(2), "00 00");
+    term.send(xterm::kF10);
+    ASSERT_TRUE(term.waitForRow(4, "00 44"));
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+}
+
 TEST_F(Keyboard, TheEscapeWaitFollowsEscdelay) {
     // With a long wait, an Escape followed by a letter well within it is Alt and the letter.
     Options options;

@@ -17,204 +17,19 @@
 
 #include "harness.h"
 #include "headless.h"
+#include "processes.h"
 #include "products.h"
+#include "suite_layout.h"
 
 namespace schul::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// ---------------------------------------------------------------------------------------------
-// Processes, read from /proc
+using test::readFile;
+using test::writeScript;
 
-struct Process {
-    pid_t pid = 0, parent = 0, session = 0;
-    char state = '?';
-};
-
-// Every process the system lists now.
-std::vector<Process> processes() {
-    std::vector<Process> all;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) continue;  // gone meanwhile
-        // "pid (command) state ppid pgrp session ...": the command may hold blanks and ')'.
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(stat.substr(close + 1));
-        Process p;
-        p.pid = std::stoi(name);
-        pid_t group = 0;
-        rest >> p.state >> p.parent >> group >> p.session;
-        all.push_back(p);
-    }
-    return all;
-}
-
-std::vector<Process> childrenOf(pid_t parent) {
-    std::vector<Process> found = processes();
-    std::erase_if(found, [&](const Process& p) { return p.parent != parent; });
-    return found;
-}
-
-std::vector<Process> sessionOf(pid_t leader) {
-    std::vector<Process> found = processes();
-    std::erase_if(found, [&](const Process& p) { return p.session != leader; });
-    return found;
-}
-
-std::string describe(const std::vector<Process>& list) {
-    std::string text;
-    for (const Process& p : list)
-        text += " " + std::to_string(p.pid) + "(" + p.state + ", parent " +
-                std::to_string(p.parent) + ")";
-    return text.empty() ? " none" : text;
-}
-
-// The program the terminal runs: the one child of this test process (the harness forks it).
-pid_t programPid() {
-    const std::vector<Process> children = childrenOf(getpid());
-    EXPECT_EQ(children.size(), 1u) << "children of the test:" << describe(children);
-    return children.empty() ? -1 : children.front().pid;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Files
-
-void writeScript(const fs::path& path, const std::string& body,
-                 fs::perms mode = fs::perms::owner_all) {
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    fs::permissions(path, mode);
-}
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> fixtureRows(std::string_view name) {
-    std::istringstream in(fixtureText(name));
-    std::vector<std::string> rows;
-    for (std::string line; rows.size() < kScreenRows && std::getline(in, line);) {
-        line.erase(line.find_last_not_of(' ') + 1);
-        rows.push_back(line);
-    }
-    rows.resize(kScreenRows);
-    return rows;
-}
-
-struct Report {
-    std::string error, place;
-};
-
-// The parts of "Error N  at pgm-ctr: P" (trailing blank dropped), or nothing for any other text.
-std::optional<Report> parseReport(std::string_view row) {
-    const auto digits = [&row](std::string_view prefix) -> std::optional<std::string> {
-        if (!row.starts_with(prefix)) return std::nullopt;
-        row.remove_prefix(prefix.size());
-        const std::size_t end = std::min(row.find_first_not_of("0123456789"), row.size());
-        if (end == 0) return std::nullopt;
-        std::string number(row.substr(0, end));
-        row.remove_prefix(end);
-        return number;
-    };
-    const auto error = digits("Error ");
-    if (!error) return std::nullopt;
-    const auto place = digits("  at pgm-ctr: ");
-    if (!place || !row.empty()) return std::nullopt;
-    return Report{*error, *place};
-}
-
-// ---------------------------------------------------------------------------------------------
-// The suite laid out in a temporary directory: the menu's program file alone in bin/ (a copy, so
-// that nothing of the build directory is found beside it), the current directory work/.
-
-class MenuLoop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (kWahl.empty()) GTEST_SKIP() << "wahl is not part of this build";
-        if (!fs::exists("/proc/self/stat")) GTEST_SKIP() << "no /proc to look for processes";
-        layOut();
-    }
-
-    // A fresh layout for the next case of a table.
-    void layOut() {
-        term.reset();
-        fs::remove_all(bin());
-        fs::remove_all(work());
-        fs::create_directories(bin());
-        fs::create_directories(work());
-        fs::copy_file(std::string(kWahl), bin() / "wahl");
-    }
-
-    fs::path bin() const { return root.path() / "bin"; }
-    fs::path work() const { return root.path() / "work"; }
-
-    // A module that records its name and process id in work/ran, says so, and exits with 7.
-    void addModule(const fs::path& path) {
-        writeScript(path,
-                    "echo \"$0 $$\" >> \"$PWD/ran\"\n"
-                    "echo \"MODUL $0\"\n"
-                    "exit 7\n");
-    }
-    std::string ran() const { return readFile(work() / "ran").value_or(""); }
-
-    // Starts the menu in work/ and waits for its start screen with the cursor hidden after it.
-    void startMenu(std::vector<std::string> env = {}, int rows = kScreenRows,
-                   int cols = kScreenCols) {
-        Options options;
-        options.cwd = work();
-        options.env = std::move(env);
-        options.rows = rows;
-        options.cols = cols;
-        term.emplace(options);
-        term->start({(bin() / "wahl").string()});
-        ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt")));
-        ASSERT_TRUE(term->waitFor(
-            [](const Screen& s) {
-                return s.cursorRow == 24 && s.cursorCol == 53 && !s.cursorVisible;
-            },
-            kDefaultTimeout, "the hidden cursor at 24,53"));
-        menuPid = programPid();
-    }
-
-    // The program has ended and left the terminal as it found it, and nothing of its session
-    // lives on.
-    void expectEndedAndHandedBack() {
-        const Screen screen = term->screen();
-        EXPECT_TRUE(screen.cursorVisible);
-        EXPECT_TRUE(screen.penIsDefault);
-        EXPECT_EQ(modesText(term->modes()), modesText(term->modesAtStart()));
-        EXPECT_TRUE(sessionOf(menuPid).empty())
-            << "left in the terminal's session:" << describe(sessionOf(menuPid));
-    }
-
-    void expectNoChildOfTheMenu() {
-        EXPECT_TRUE(childrenOf(menuPid).empty())
-            << "children of the waiting menu:" << describe(childrenOf(menuPid));
-    }
-
-    // F10 ends the menu on a blank screen, the cursor at the top left, with exit status 0.
-    void endWithF10() {
-        term->send(xterm::kF10);
-        ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
-        const Screen screen = term->screen();
-        EXPECT_EQ(screen.text(), std::string(static_cast<std::size_t>(screen.rows), '\n'));
-        EXPECT_EQ(screen.cursorRow, 1);
-        EXPECT_EQ(screen.cursorCol, 1);
-        expectEndedAndHandedBack();
-    }
-
-    TempDir root;
-    std::optional<Terminal> term;
-    pid_t menuPid = -1;
-};
+class MenuLoop : public SuiteLayout {};
 
 // ---------------------------------------------------------------------------------------------
 // Keys
@@ -301,7 +116,8 @@ TEST_F(MenuLoop, WrongKeysBeepOnceEachAndChangeNothing) {
 
 // ---------------------------------------------------------------------------------------------
 // A module that cannot be started: the error report on row 24, after the start screen has
-// scrolled up one row, and it stays there after the menu has ended.
+// scrolled up one row, and it stays there after the menu has ended, with the terminal's cursor on
+// the line below for the shell.
 
 TEST_F(MenuLoop, AModuleThatCannotStartEndsWithTheErrorReport) {
     enum class Kind { missing, notExecutable, directory, behindAFile, noProgram };
@@ -313,9 +129,8 @@ TEST_F(MenuLoop, AModuleThatCannotStartEndsWithTheErrorReport) {
         int error;
     } cases[] = {
         {"missing", "h", "hilfen.tbc", Kind::missing, 53},
-        // A file that exists is the one found, although a runnable one lies beside the menu.
         {"without the execute permission", "1", "tippfix.tbc", Kind::notExecutable, 75},
-        {"a directory", "2", "blinkhol.tbc", Kind::directory, 75},
+        {"a folder, which is no candidate", "2", "blinkhol.tbc", Kind::directory, 53},
         // A symbolic link whose target runs through a plain file.
         {"behind a file used as a directory", "h", "hilfen.tbc", Kind::behindAFile, 76},
         {"neither a binary nor a script", "3", "funkhatz.tbc", Kind::noProgram, 206},
@@ -332,7 +147,6 @@ TEST_F(MenuLoop, AModuleThatCannotStartEndsWithTheErrorReport) {
             case Kind::notExecutable:
                 writeScript(file, "echo \"$0\" > \"$PWD/ran\"\n",
                             fs::perms::owner_read | fs::perms::owner_write);
-                addModule(bin() / c.module);
                 break;
             case Kind::directory:
                 fs::create_directory(file);
@@ -363,9 +177,11 @@ TEST_F(MenuLoop, AModuleThatCannotStartEndsWithTheErrorReport) {
         EXPECT_EQ(screen.at(24, 1).fg, 7);
         EXPECT_EQ(screen.at(24, 1).bg, 0);
         EXPECT_EQ(screen.at(5, 30).bg, 7) << "the highlighted line moved up with the rest";
-        // After the number's trailing blank.
-        EXPECT_EQ(screen.cursorRow, 24);
-        EXPECT_EQ(screen.cursorCol, static_cast<int>(reportRow.size()) + 2);
+        // The report ends in the number's trailing blank; the shell's prompt follows on a line
+        // of its own.
+        EXPECT_EQ(screen.at(24, static_cast<int>(reportRow.size()) + 1).utf8, " ");
+        EXPECT_EQ(screen.cursorRow, 25);
+        EXPECT_EQ(screen.cursorCol, 1);
         EXPECT_FALSE(fs::exists(work() / "ran"));
         EXPECT_TRUE(term->bells().empty());
         expectEndedAndHandedBack();

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <string_view>
+
+#include "golden.h"
 
 namespace schul::e2e {
 
@@ -25,20 +24,20 @@ inline constexpr std::string_view kKeyshow = SCHUL_KEYSHOW;
 #else
 inline constexpr std::string_view kKeyshow;
 #endif
+#ifdef SCHUL_WAHL_SITE
+inline constexpr std::string_view kWahlSite = SCHUL_WAHL_SITE;
+inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
+#else
+inline constexpr std::string_view kWahlSite;
+inline constexpr std::string_view kSiteFolder;
+#endif
 #ifdef SCHUL_RELAY
 inline constexpr std::string_view kRelay = SCHUL_RELAY;
 #else
 inline constexpr std::string_view kRelay;
 #endif
 
-// A golden screen from tests/fixtures, in the text form of dumpScreen.
-inline std::string fixtureText(std::string_view name) {
-    const std::string path = std::string(SCHUL_FIXTURE_DIR) + "/" + std::string(name);
-    std::ifstream in(path);
-    if (!in) ADD_FAILURE() << "missing fixture " << path;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::fixtureRows;
+using test::fixtureText;
 
 }  // namespace schul::e2e

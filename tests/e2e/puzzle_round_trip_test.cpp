@@ -43,13 +43,6 @@ std::string blankScreen() {
     return dumpScreen(ScreenModel{});
 }
 
-void expectHandedBack(Terminal& term) {
-    const Screen screen = term.screen();
-    EXPECT_EQ(modesText(term.modes()), modesText(term.modesAtStart()));
-    EXPECT_TRUE(screen.cursorVisible);
-    EXPECT_TRUE(screen.penIsDefault);
-}
-
 class PuzzleInTheTerminal : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -23,18 +23,7 @@ bool isCooked(const termios& modes) {
     return (modes.c_lflag & ICANON) != 0;
 }
 
-void writeScript(const fs::path& path, const std::string& body) {
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    fs::permissions(path, fs::perms::owner_all);
-}
-
-// The terminal as the program found it: its modes, the cursor shown, colours reset.
-void expectHandedBack(Terminal& term) {
-    const Screen screen = term.screen();
-    EXPECT_EQ(modesText(term.modes()), modesText(term.modesAtStart()));
-    EXPECT_TRUE(screen.cursorVisible);
-    EXPECT_TRUE(screen.penIsDefault);
-}
+using test::writeScript;
 
 class TerminalLifecycle : public ::testing::Test {
 protected:
@@ -130,8 +119,32 @@ TEST_F(TerminalLifecycle, SmallTerminalShowsTheNoticeUntilItIsMadeLargeEnough) {
     ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
     term.resize(20, 60);
     ASSERT_TRUE(term.waitForText("Das Fenster ist zu klein"));
-    term.send(xterm::kF10);  // keys keep working beside the notice
+    // Keys typed meanwhile wait until the screen can be seen again.
+    term.send("x");
+    term.send(xterm::kF10);
+    EXPECT_TRUE(term.staysQuiet(milliseconds(300)));
+    EXPECT_TRUE(term.running());
+    EXPECT_TRUE(term.bells().empty());
+    term.resize(25, 80);
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+    EXPECT_EQ(term.bells().size(), 1u) << "the x beeps once the screen shows";
+    expectHandedBack(term);
+}
+
+// Ctrl-C still ends the program at once, and clears the notice so that the shell's prompt does
+// not print over it.
+TEST_F(TerminalLifecycle, CtrlCBesideTheNoticeClearsIt) {
+    Options options;
+    options.rows = 20;
+    options.cols = 60;
+    Terminal term(options);
+    term.start({std::string(kWahl)});
+    ASSERT_TRUE(term.waitForText("Das Fenster ist zu klein"));
+    term.send("\x03");
+    ASSERT_EQ(term.wait(), ExitStatus::bySignal(SIGINT));
+    EXPECT_EQ(term.screen().text(), std::string(20, '\n'));
+    EXPECT_EQ(term.screen().cursorRow, 1);
+    EXPECT_EQ(term.screen().cursorCol, 1);
     expectHandedBack(term);
 }
 

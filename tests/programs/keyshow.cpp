@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console.h"
-#include "terminal.h"
+#include "open_platform.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string hexBytes(const std::string& key) {
 }  // namespace
 
 int main(int, char** argv) {
-    auto platform = schul::openTerminal(argv[0]);
+    auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
     for (;;) {
         const std::string key = console.waitForKey();

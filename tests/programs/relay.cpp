@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console.h"
-#include "terminal.h"
+#include "open_platform.h"
 
 int main(int argc, char** argv) {
-    auto platform = schul::openTerminal(argv[0]);
+    auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
     const char* next = argc > 1 ? argv[1] : std::getenv("RELAY_NEXT");
     console.printText("relay ready");

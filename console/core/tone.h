@@ -37,19 +37,18 @@ using BellWriter = std::function<void()>;
 // tones queued meanwhile sound once it has returned.
 using BackendOpener = std::function<std::unique_ptr<ToneBackend>()>;
 
-// The backend for a SCHULPROG_SOUND value: "audio" (the audio device; silent but timed tones
-// when none opens), "bell", "off" (an empty opener: no tones at all), and anything else as
-// "auto": the audio device unless `remote`, falling back to the bell when no device opens.
-BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote);
+// The backend for a SCHULPROG_SOUND value: "audio" (the audio device `audio` opens; silent but
+// timed tones when none opens), "bell", "off" (an empty opener: no tones at all), and anything
+// else as "auto": the audio device unless `remote`, falling back to the bell when no device
+// opens.
+BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote,
+                         BackendOpener audio);
 
 class TonePlayer {
 public:
-    // `setting` is SCHULPROG_SOUND's value, or nullptr when it is not set; a session with
-    // SSH_CONNECTION counts as remote.
-    TonePlayer(const char* setting, BellWriter bell);
-    // A player over the given backend; an empty opener makes a player that plays nothing and
-    // never waits. Tones last `toneLength`; the backend is closed when idle for `idleBeforeClose`
-    // and opened again for the next tone.
+    // A player over the given backend, played on a thread of its own; an empty opener makes a
+    // player that plays nothing and never waits. Tones last `toneLength`; the backend is closed
+    // when idle for `idleBeforeClose` and opened again for the next tone.
     explicit TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength = kToneLength,
                         std::chrono::nanoseconds idleBeforeClose = std::chrono::seconds(2));
     ~TonePlayer();  // lets waiting tones finish, then joins the thread

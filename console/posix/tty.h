@@ -51,6 +51,9 @@ public:
     // Restores, then gives the terminal to `next` (a child, or nobody before exec or the end).
     void handOver(TerminalOwner next);
 
+    // Whether the restore also clears the terminal: while it shows the size notice.
+    void setClearOnRestore(bool clear);
+
     bool isRaw() const;
     TerminalOwner owner() const;
     const termios& savedModes() const;

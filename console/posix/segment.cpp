@@ -6,38 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace schul {
-
-bool KeyBuffer::push(std::string_view key) {
-    if (key.empty() || key.size() > 2 || count == kCapacity) return false;
-    Entry& entry = entries[(head + count) % kCapacity];
-    entry.length = static_cast<std::uint8_t>(key.size());
-    std::memcpy(entry.bytes, key.data(), key.size());
-    ++count;
-    return true;
-}
-
-std::optional<std::string> KeyBuffer::pop() {
-    if (count == 0) return std::nullopt;
-    const Entry& entry = entries[head];
-    head = (head + 1) % kCapacity;
-    --count;
-    return std::string(entry.bytes, entry.length);
-}
-
-void PendingInput::assign(std::string_view input) {
-    length = static_cast<std::uint8_t>(std::min(input.size(), kCapacity));
-    if (length > 0) std::memcpy(bytes, input.data(), length);
-}
 
 std::uint64_t terminalIdentity(int fd) {
     struct stat status;
@@ -64,37 +42,39 @@ std::optional<int> namedDescriptor(const char* variable) {
     return fd;
 }
 
-// The header is ours and the contents are within their ranges, so that nothing read from the
-// block can index outside the screen or the key ring.
-bool isUsable(const SegmentData& data, std::uint64_t terminalId) {
-    return data.magic == kSegmentMagic && data.version == kSegmentVersion &&
-           data.size == sizeof(SegmentData) && data.terminalId == terminalId &&
-           data.screen.row >= 1 && data.screen.row <= kScreenRows && data.screen.col >= 1 &&
-           data.screen.col <= kScreenCols && data.keys.head < KeyBuffer::kCapacity &&
-           data.keys.count <= KeyBuffer::kCapacity &&
-           data.input.length <= PendingInput::kCapacity && data.shown.cursorRow <= kScreenRows &&
-           data.shown.cursorCol <= kScreenCols;
-}
-
-SegmentData* mapDescriptor(int fd) {
-    void* block = mmap(nullptr, segmentFileSize(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    return block == MAP_FAILED ? nullptr : static_cast<SegmentData*>(block);
-}
-
-SegmentData* takeOver(int fd, std::uint64_t terminalId) {
-    struct stat status;
-    if (fstat(fd, &status) != 0 || static_cast<std::size_t>(status.st_size) != segmentFileSize())
-        return nullptr;
-    SegmentData* data = mapDescriptor(fd);
-    if (data != nullptr && !isUsable(*data, terminalId)) {
-        munmap(data, segmentFileSize());
-        return nullptr;
+// The block the file holds, when it is a valid one. A short file (truncated by someone) is none.
+std::optional<SegmentData> readBlock(int fd, std::uint64_t terminalId) {
+    std::vector<std::byte> bytes(sizeof(SegmentData));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n =
+            pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
     }
-    return data;
+    return readSegment(bytes, terminalId);
+}
+
+bool writeBlock(int fd, const SegmentData& data) {
+    const auto* bytes = reinterpret_cast<const char*>(&data);
+    std::size_t done = 0;
+    while (done < sizeof data) {
+        const ssize_t n = pwrite(fd, bytes + done, sizeof data - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 // A shared memory object without a name: created under a name of this process, unlinked at once.
+// Only where such objects are files that pread and pwrite reach (Linux: tmpfs); elsewhere (macOS)
+// they are for mapping only.
 int createSharedMemory() {
+#ifndef __linux__
+    return -1;
+#endif
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string name =
             "/schulprog." + std::to_string(getpid()) + "." + std::to_string(attempt);
@@ -137,55 +117,55 @@ int inheritableDescriptor(int fd) {
     return fd;
 }
 
-[[noreturn]] void fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
+[[noreturn]] void fail(int fd, const char* what) {
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    throw std::system_error(error, std::generic_category(), what);
 }
 
 }  // namespace
 
 ConsoleSegment ConsoleSegment::open(const char* variable, std::uint64_t terminalId) {
     if (const auto fd = namedDescriptor(variable)) {
-        if (SegmentData* data = takeOver(*fd, terminalId)) {
+        if (auto data = readBlock(*fd, terminalId)) {
             ++data->programStarts;
-            return ConsoleSegment(*fd, data, true);
+            return ConsoleSegment(*fd, *data, true);
         }
     }
     int fd = createSharedMemory();
     if (fd < 0) fd = createUnlinkedFile();
-    if (fd < 0) fail("console segment");
+    if (fd < 0) fail(-1, "console segment");
     fd = inheritableDescriptor(fd);
-    if (fd < 0) fail("console segment descriptor");
-    if (ftruncate(fd, static_cast<off_t>(segmentFileSize())) != 0) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-        fail("console segment size");
-    }
-    void* block = mapDescriptor(fd);
-    if (block == nullptr) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-        fail("console segment mapping");
-    }
-    auto* data = new (block) SegmentData{};
-    data->magic = kSegmentMagic;
-    data->version = kSegmentVersion;
-    data->size = sizeof(SegmentData);
-    data->terminalId = terminalId;
-    data->programStarts = 1;
-    return ConsoleSegment(fd, data, false);
+    if (fd < 0) fail(-1, "console segment descriptor");
+    if (ftruncate(fd, static_cast<off_t>(segmentFileSize())) != 0) fail(fd, "console segment size");
+    const SegmentData fresh = freshSegment(terminalId);
+    if (!writeBlock(fd, fresh)) fail(fd, "console segment");
+    return ConsoleSegment(fd, fresh, false);
 }
 
 ConsoleSegment::ConsoleSegment(ConsoleSegment&& other) noexcept
     : fd_(other.fd_), data_(other.data_), inherited_(other.inherited_) {
     other.fd_ = -1;
-    other.data_ = nullptr;
 }
 
 ConsoleSegment::~ConsoleSegment() {
-    if (data_ != nullptr) munmap(data_, segmentFileSize());
     if (fd_ >= 0) close(fd_);
+}
+
+void ConsoleSegment::store() {
+    writeBlock(fd_, data_);
+}
+
+bool ConsoleSegment::reload() {
+    if (auto block = readBlock(fd_, data_.terminalId)) {
+        data_ = *block;
+        return true;
+    }
+    SegmentData fresh = freshSegment(data_.terminalId);
+    fresh.programStarts = data_.programStarts;
+    fresh.programsWaiting = data_.programsWaiting;
+    data_ = fresh;
+    return false;
 }
 
 }  // namespace schul

@@ -1,5 +1,5 @@
-// The process side of launching: the program file lookup, exec, the shell child, and errno to
-// error numbers.
+// The process side of launching: the own folder, exec of the first candidate that runs, and the
+// shell as a child.
 #include "launch.h"
 
 #include <spawn.h>
@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,27 +16,6 @@ extern char** environ;
 
 namespace schul {
 namespace {
-
-bool isSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
-bool endsWithExe(std::string_view name) {
-    if (name.size() <= 4 || name[name.size() - 5] == '/') return false;
-    const std::string_view tail = name.substr(name.size() - 4);
-    auto lower = [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    return tail[0] == '.' && lower(tail[1]) == 'e' && lower(tail[2]) == 'x' &&
-           lower(tail[3]) == 'e';
-}
-
-std::string joinPath(std::string_view dir, std::string_view name) {
-    std::string path(dir);
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    return path;
-}
 
 // The directory of a file, symbolic links resolved; empty when the file cannot be resolved.
 std::string resolvedDirectory(const char* file) {
@@ -131,47 +109,23 @@ int spawn(pid_t& child, const std::string& path, char* const argv[], char* const
     return error;
 }
 
-void reap(pid_t child) {
+// Waits for the child; its wait status.
+int reap(pid_t child) {
     int status = 0;
-    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    while (waitpid(child, &status, 0) == -1) {
+        if (errno != EINTR) return 0;
     }
+    return status;
 }
 
-struct ErrnoMapping {
-    int error;
-    LaunchError replace;
-    LaunchError startChild;
-};
-
-constexpr ErrnoMapping kErrnoMappings[] = {
-    {ENOENT, 53, 53},    {ENOTDIR, 76, 76}, {EACCES, 75, 75}, {EPERM, 75, 75}, {EMFILE, 67, 67},
-    {ENFILE, 67, 67},    {ENOMEM, 258, 7},  {E2BIG, 258, 7},  {EAGAIN, 7, 7},  {ENOEXEC, 206, 206},
-#ifdef ELIBBAD
-    {ELIBBAD, 206, 206},  // an ELF interpreter that is not a program
-#endif
-};
-
-constexpr LaunchError kOtherRefusal = 51;
+std::string joinPath(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
 
 }  // namespace
-
-std::string withModuleExtension(std::string_view name) {
-    const std::size_t stop = name.size() >= 4 ? name.size() - 4 : 0;
-    for (std::size_t i = name.size(); i > stop; --i) {
-        if (isSeparator(name[i - 1])) break;
-        if (name[i - 1] == '.') return std::string(name);
-    }
-    return std::string(name) + ".TBC";
-}
-
-std::vector<std::string> programFileCandidates(std::string_view name, std::string_view selfDir) {
-    std::vector<std::string> names{std::string(name)};
-    if (endsWithExe(name)) names.emplace_back(name.substr(0, name.size() - 4));
-    std::vector<std::string> candidates = names;
-    if (selfDir.empty() || name.starts_with('/')) return candidates;
-    for (const auto& each : names) candidates.push_back(joinPath(selfDir, each));
-    return candidates;
-}
 
 std::string ownDirectory(const char* argv0) {
     if (std::string dir = resolvedDirectory("/proc/self/exe"); !dir.empty()) return dir;
@@ -192,25 +146,28 @@ std::string directoryFromArgv0(std::string_view argv0, std::string_view searchPa
     }
 }
 
-LaunchError execProgramFile(std::string_view name, std::string_view selfDir) {
-    const std::vector<std::string> candidates =
-        programFileCandidates(withModuleExtension(name), selfDir);
-    int firstError = ENOENT;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        std::string path = candidates[i];
+LaunchError execProgramFile(std::string_view name, std::string_view siteDir,
+                            std::string_view selfDir) {
+    LookupFailure failure;
+    for (std::string path : programFileCandidates(withModuleExtension(name), siteDir, selfDir)) {
         struct stat info {};
-        if (stat(path.c_str(), &info) == 0) {
+        if (stat(path.c_str(), &info) != 0) {
+            failure.missing(launchErrorFromErrno(errno));
+        } else if (S_ISDIR(info.st_mode)) {
+            failure.missing(launchErrorFromErrno(ENOENT));
+        } else if (!S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0) {
+            failure.refused(launchErrorFromErrno(EACCES));
+        } else {
             char* argv[] = {path.data(), nullptr};
             execv(path.c_str(), argv);
-            return launchErrorFromErrno(errno);
+            failure.refused(launchErrorFromErrno(errno));
         }
-        if (i == 0) firstError = errno;
     }
-    return launchErrorFromErrno(firstError);
+    return failure.error();
 }
 
-LaunchError runShellCommand(std::string_view command, std::string_view selfDir,
-                            std::string_view shell) {
+ChildOutcome runShellCommand(std::string_view command, std::string_view selfDir,
+                             std::string_view shell) {
     const std::string shellPath(shell);
     std::string commandText(command);
     std::string shellName = "sh", option = "-c";
@@ -224,17 +181,11 @@ LaunchError runShellCommand(std::string_view command, std::string_view selfDir,
     pid_t child = 0;
     const int error =
         spawn(child, shellPath, argv, envp.data(), interruptsIgnored.defaultsForChild());
-    if (error != 0) return launchErrorFromErrno(error, LaunchStep::startChild);
-    reap(child);
-    return 0;
-}
-
-LaunchError launchErrorFromErrno(int error, LaunchStep step) {
-    for (const auto& mapping : kErrnoMappings) {
-        if (mapping.error == error)
-            return step == LaunchStep::replace ? mapping.replace : mapping.startChild;
-    }
-    return kOtherRefusal;
+    if (error != 0) return {launchErrorFromErrno(error, LaunchStep::startChild), 0};
+    const int status = reap(child);
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
+        return {0, WTERMSIG(status)};
+    return {};
 }
 
 }  // namespace schul

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen.h"
+#include "shown_screen.h"
 
 namespace schul {
 
@@ -28,31 +29,15 @@ struct TerminalTraits {
 ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm, bool terminfoRgb,
                               int terminfoColours);
 
-// What the terminal currently shows, as far as the renderer knows. Trivially copyable: it lives
-// in the console segment, so that the next program of the session knows it too.
-// Rows beyond the terminal's height are not shown and their cells mean nothing; so do all cells
-// while the terminal is too small and shows the notice instead.
-struct ShownScreen {
-    Cell cells[kScreenRows][kScreenCols];
-    bool valid = false;          // false: nothing is known, the next render paints everything
-    std::uint8_t cursorRow = 0;  // 0: the terminal's cursor position is unknown
-    std::uint8_t cursorCol = 0;  // 0 with a known row: the column is unknown
-    bool cursorVisible = true;
-    bool sgrKnown = false;  // the terminal's current SGR state is `sgr`
-    Attribute sgr = kLightGreyOnBlack;
-    // The terminal's scrolling region is the whole screen, as renderTakeOver set it, so that
-    // moves up and down relative to the cursor reach every row.
-    bool wholeScrollRegion = false;
-    std::uint16_t rows = 0;  // terminal size the picture was painted for
-    std::uint16_t cols = 0;
-};
-
 // The terminal's size and whether the program's cursor should be visible.
 struct RenderRequest {
     int terminalRows = 25;
     int terminalCols = 80;
     bool cursorVisible = false;
 };
+
+// A terminal smaller than 80 x 24, which shows the size notice instead of the screen.
+bool terminalTooSmall(const RenderRequest& request);
 
 // Appends to `out` the bytes that bring the terminal from `shown` to `model` and updates `shown`.
 // A terminal of at least 80 x 24 shows rows 1..min(25, rows), columns 1..80, and nothing outside;

@@ -603,11 +603,11 @@ void paintNotice(Painter& painter, int rows, int cols) {
     }
 }
 
-bool tooSmall(const RenderRequest& request) {
+}  // namespace
+
+bool terminalTooSmall(const RenderRequest& request) {
     return request.terminalCols < kNeededCols || request.terminalRows < kNeededRows;
 }
-
-}  // namespace
 
 ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm, bool terminfoRgb,
                               int terminfoColours) {
@@ -631,7 +631,7 @@ void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& 
     if (!request.cursorVisible && (!known || shown.cursorVisible)) out += kHideCursor;
 
     const int rows = std::min(kScreenRows, request.terminalRows);
-    if (tooSmall(request)) {
+    if (terminalTooSmall(request)) {
         if (!known) paintNotice(painter, request.terminalRows, request.terminalCols);
         painter.moveTo(std::clamp<int>(model.row, 1, std::max(1, request.terminalRows)),
                        std::clamp<int>(model.col, 1, std::max(1, request.terminalCols)));

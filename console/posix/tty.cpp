@@ -40,20 +40,18 @@ struct HandlerRecord {
     int pipeWrite = -1;
     std::atomic<int> owner{static_cast<int>(TerminalOwner::nobody)};
     std::atomic<bool> raw{false};
+    std::atomic<bool> clearOnRestore{false};  // the terminal shows the size notice
     std::atomic<bool> inUse{false};
 };
 constinit HandlerRecord record;
 
 // Cancels any escape sequence the renderer was writing, resets colours, shows the cursor.
 constexpr char kRestoreBytes[] = "\x18\x1b[0m\x1b[?25h";
+// The same, clearing the terminal first (of the size notice, so that the shell's prompt does not
+// print over it).
+constexpr char kClearingRestoreBytes[] = "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
 
-// Async-signal-safe. Skipped while the program is in the background: then the terminal and its
-// modes belong to the foreground job.
-void restoreNow() {
-    const pid_t foreground = tcgetpgrp(record.fd);
-    if (foreground != -1 && foreground != getpgrp()) return;
-    const char* bytes = kRestoreBytes;
-    std::size_t left = sizeof kRestoreBytes - 1;
+void writeAll(const char* bytes, std::size_t left) {
     while (left > 0) {
         const ssize_t written = write(record.outputFd, bytes, left);
         if (written < 0 && errno == EINTR) continue;
@@ -61,6 +59,17 @@ void restoreNow() {
         bytes += written;
         left -= static_cast<std::size_t>(written);
     }
+}
+
+// Async-signal-safe. Skipped while the program is in the background: then the terminal and its
+// modes belong to the foreground job.
+void restoreNow() {
+    const pid_t foreground = tcgetpgrp(record.fd);
+    if (foreground != -1 && foreground != getpgrp()) return;
+    if (record.clearOnRestore)
+        writeAll(kClearingRestoreBytes, sizeof kClearingRestoreBytes - 1);
+    else
+        writeAll(kRestoreBytes, sizeof kRestoreBytes - 1);
     tcsetattr(record.fd, TCSANOW, &record.saved);
     record.raw = false;
 }
@@ -166,6 +175,7 @@ TerminalGuard::TerminalGuard(int modesFd, int outputFd) {
     record.saved = saved;
     record.owner = static_cast<int>(TerminalOwner::nobody);
     record.raw = false;
+    record.clearOnRestore = false;
     makePipe();
 
     static_assert(std::size(kHandlers) == std::size(decltype(previous_){}));
@@ -206,6 +216,10 @@ void TerminalGuard::restore() {
 void TerminalGuard::handOver(TerminalOwner next) {
     restore();
     record.owner = static_cast<int>(next);
+}
+
+void TerminalGuard::setClearOnRestore(bool clear) {
+    record.clearOnRestore = clear;
 }
 
 bool TerminalGuard::isRaw() const {

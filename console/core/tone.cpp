@@ -2,17 +2,12 @@
 // how a tone sounds.
 #include "tone.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
-
-#include "audio_device.h"
 
 namespace schul {
 namespace {
@@ -38,45 +33,29 @@ public:
 
 // The audio device, or the fallback when none opens. A device that failed to open once is not
 // tried again: the player opens its backend anew after every idle spell.
-BackendOpener audioOr(BackendOpener fallback) {
+BackendOpener audioOr(BackendOpener audio, BackendOpener fallback) {
     auto failed = std::make_shared<bool>(false);
-    return [fallback = std::move(fallback), failed]() -> std::unique_ptr<ToneBackend> {
-        if (!*failed) {
-            if (auto device = AudioDevice::open()) return device;
+    return [audio = std::move(audio), fallback = std::move(fallback),
+            failed]() -> std::unique_ptr<ToneBackend> {
+        if (!*failed && audio) {
+            if (auto device = audio()) return device;
             *failed = true;
         }
         return fallback();
     };
 }
 
-bool sessionIsRemote() {
-    const char* ssh = std::getenv("SSH_CONNECTION");
-    return ssh != nullptr && *ssh != '\0';
-}
-
-// Runs `body` on a new thread that takes no asynchronous signals, nor do the threads it starts
-// (the audio libraries'): those signals belong to the terminal, handled on the main thread.
-template <typename Body>
-std::thread threadWithoutSignals(Body body) {
-    sigset_t blocked, previous;
-    sigfillset(&blocked);
-    for (int synchronous : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT})
-        sigdelset(&blocked, synchronous);
-    pthread_sigmask(SIG_SETMASK, &blocked, &previous);
-    std::thread thread(std::move(body));
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return thread;
-}
-
 }  // namespace
 
-BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote) {
+BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote,
+                         BackendOpener audio) {
     BackendOpener bellOpener = [bell] { return std::make_unique<BellBackend>(bell); };
     if (setting == "off") return {};
     if (setting == "bell") return bellOpener;
-    if (setting == "audio") return audioOr([] { return std::make_unique<SilentBackend>(); });
+    if (setting == "audio")
+        return audioOr(std::move(audio), [] { return std::make_unique<SilentBackend>(); });
     if (remote) return bellOpener;
-    return audioOr(bellOpener);
+    return audioOr(std::move(audio), bellOpener);
 }
 
 struct TonePlayer::State {
@@ -155,9 +134,6 @@ void TonePlayer::State::takeTone(std::unique_lock<std::mutex>& lock) {
     toneTaken.notify_all();
 }
 
-TonePlayer::TonePlayer(const char* setting, BellWriter bell)
-    : TonePlayer(backendFor(setting ? setting : "", std::move(bell), sessionIsRemote())) {}
-
 TonePlayer::TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength,
                        std::chrono::nanoseconds idleBeforeClose) {
     if (!open) return;
@@ -165,7 +141,7 @@ TonePlayer::TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength,
     state_->open = std::move(open);
     state_->toneLength = toneLength;
     state_->idleBeforeClose = idleBeforeClose;
-    state_->thread = threadWithoutSignals([state = state_.get()] { state->run(); });
+    state_->thread = std::thread([state = state_.get()] { state->run(); });
 }
 
 TonePlayer::~TonePlayer() {

@@ -1,0 +1,98 @@
+// The launch rules: the ".TBC" rule, the candidates' order, and the error numbers.
+#include "launch_rules.h"
+
+#include <cctype>
+#include <cerrno>
+
+namespace schul {
+namespace {
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool endsWithExe(std::string_view name) {
+    if (name.size() <= 4 || isSeparator(name[name.size() - 5])) return false;
+    const std::string_view tail = name.substr(name.size() - 4);
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return tail[0] == '.' && lower(tail[1]) == 'e' && lower(tail[2]) == 'x' &&
+           lower(tail[3]) == 'e';
+}
+
+bool isAbsolute(std::string_view name) {
+    return name.starts_with('/') || name.starts_with('\\') ||
+           (name.size() >= 3 && name[1] == ':' && isSeparator(name[2]));
+}
+
+std::string joinPath(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (!path.empty() && !isSeparator(path.back())) path += '/';
+    path += name;
+    return path;
+}
+
+struct ErrnoMapping {
+    int error;
+    LaunchError replace;
+    LaunchError startChild;
+};
+
+constexpr ErrnoMapping kErrnoMappings[] = {
+    {ENOENT, 53, 53},    {ENOTDIR, 76, 76}, {EACCES, 75, 75}, {EPERM, 75, 75}, {EMFILE, 67, 67},
+    {ENFILE, 67, 67},    {ENOMEM, 258, 7},  {E2BIG, 258, 7},  {EAGAIN, 7, 7},  {ENOEXEC, 206, 206},
+#ifdef ELIBBAD
+    {ELIBBAD, 206, 206},  // an ELF interpreter that is not a program
+#endif
+};
+
+constexpr LaunchError kOtherRefusal = 51;
+constexpr LaunchError kNotFound = 53;
+
+}  // namespace
+
+std::string withModuleExtension(std::string_view name) {
+    const std::size_t stop = name.size() >= 4 ? name.size() - 4 : 0;
+    for (std::size_t i = name.size(); i > stop; --i) {
+        if (isSeparator(name[i - 1])) break;
+        if (name[i - 1] == '.') return std::string(name);
+    }
+    return std::string(name) + ".TBC";
+}
+
+std::vector<std::string> programFileCandidates(std::string_view name, std::string_view siteDir,
+                                               std::string_view selfDir) {
+    std::vector<std::string> names{std::string(name)};
+    if (endsWithExe(name)) names.emplace_back(name.substr(0, name.size() - 4));
+    std::vector<std::string> candidates = names;
+    if (isAbsolute(name)) return candidates;
+    for (const std::string_view dir : {siteDir, selfDir}) {
+        if (dir.empty()) continue;
+        for (const auto& each : names) candidates.push_back(joinPath(dir, each));
+    }
+    return candidates;
+}
+
+void LookupFailure::missing(LaunchError error) {
+    if (firstMissing_ == 0) firstMissing_ = error;
+}
+
+void LookupFailure::refused(LaunchError error) {
+    if (firstRefused_ == 0) firstRefused_ = error;
+}
+
+LaunchError LookupFailure::error() const {
+    if (firstRefused_ != 0) return firstRefused_;
+    return firstMissing_ != 0 ? firstMissing_ : kNotFound;
+}
+
+LaunchError launchErrorFromErrno(int error, LaunchStep step) {
+    for (const auto& mapping : kErrnoMappings) {
+        if (mapping.error == error)
+            return step == LaunchStep::replace ? mapping.replace : mapping.startChild;
+    }
+    return kOtherRefusal;
+}
+
+}  // namespace schul

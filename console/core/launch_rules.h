@@ -1,0 +1,47 @@
+// The launch rules every platform shares: the ".TBC" rule, the order in which program files are
+// looked for, and the system's error numbers for what went wrong.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+namespace schul {
+
+// The name with ".TBC" appended when none of its last four characters, looking back no further
+// than a path separator, is a dot. Both '/' and '\\' count as separators, so that a name written
+// the DOS way keeps the DOS rule.
+std::string withModuleExtension(std::string_view name);
+
+// The files tried for a name, in order: as given (relative to the current directory), and for a
+// name ending in ".exe" (in any case) the same without it; then both in the site folder of the
+// school's own modules, then both in the folder of the running program. An absolute name gives
+// only the first two; an empty folder is left out.
+std::vector<std::string> programFileCandidates(std::string_view name, std::string_view siteDir,
+                                               std::string_view selfDir);
+
+// The error of a lookup in which no candidate could be run: that of the first candidate that
+// exists (it may not be executed: 75; it holds no program that can run: 206, ...), else that of
+// the first candidate, which is missing (53, or 76 where a path component is no folder).
+// Folders are no candidates: they count as missing.
+class LookupFailure {
+public:
+    void missing(LaunchError error);  // a candidate that is not there, or a folder
+    void refused(LaunchError error);  // one that is there but cannot run
+    LaunchError error() const;
+
+private:
+    LaunchError firstMissing_ = 0;
+    LaunchError firstRefused_ = 0;
+};
+
+// Where an error arose: loading a program in place of this one, or starting a child.
+enum class LaunchStep { replace, startChild };
+
+// The error number for an errno value from loading a program or starting a child: not found 53,
+// path 76, access 75, files 67, memory 258 (replace) or 7 (child), not executable 206, else 51.
+LaunchError launchErrorFromErrno(int error, LaunchStep step = LaunchStep::replace);
+
+}  // namespace schul

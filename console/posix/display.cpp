@@ -1,0 +1,88 @@
+// The display on a POSIX terminal: renders into one buffer and writes it under the output lock.
+#include "display.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace schul {
+
+Display::Display(int fd, ShownScreen& shown, TerminalTraits traits)
+    : fd_(fd), shown_(shown), traits_(traits) {
+    readSize();
+}
+
+void Display::write(std::string_view bytes) {
+    std::lock_guard lock(output_);
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd display{fd_, POLLOUT, 0};
+            poll(&display, 1, -1);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // the terminal is gone; the keyboard will tell
+        }
+    }
+}
+
+void Display::show(const ScreenModel& model) {
+    if (beforeForeignOutput_ &&
+        std::memcmp(beforeForeignOutput_->cells, model.cells, sizeof model.cells) != 0) {
+        shown_.valid = false;
+        beforeForeignOutput_.reset();
+    }
+    pending_.clear();
+    render(model, shown_, traits_, request_, pending_);
+    write(pending_);
+}
+
+void Display::readSize() {
+    winsize size{};
+    const bool known = ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+    request_.terminalRows = known ? size.ws_row : kScreenRows;
+    request_.terminalCols = known ? size.ws_col : kScreenCols;
+    request_.cursorVisible = false;
+}
+
+bool Display::tooSmall() const {
+    return terminalTooSmall(request_);
+}
+
+void Display::bell() {
+    write("\a");
+}
+
+void Display::handOver() {
+    pending_.clear();
+    renderHandOver(shown_, pending_);
+    write(pending_);
+}
+
+void Display::takeOver() {
+    pending_.clear();
+    renderTakeOver(shown_, pending_);
+    write(pending_);
+}
+
+void Display::afterChild(const ScreenModel& model, bool suiteChild) {
+    readSize();
+    shown_.cursorRow = 0;
+    shown_.sgrKnown = false;
+    shown_.cursorVisible = true;
+    if (!suiteChild) beforeForeignOutput_ = model;
+}
+
+void Display::leaveLineToShell() {
+    if (tooSmall() || shown_.cursorCol == 1) return;
+    write("\r\n");
+    shown_.valid = false;
+}
+
+}  // namespace schul

@@ -1,0 +1,247 @@
+// The console on a POSIX terminal: the platform that composes the terminal guard, the console
+// segment, the display, the keyboard, the tone player and the launcher.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "capabilities.h"
+#include "display.h"
+#include "keyboard.h"
+#include "keys.h"
+#include "launch.h"
+#include "open_platform.h"
+#include "segment.h"
+#include "site_folder.h"
+#include "sound.h"
+#include "tty.h"
+
+namespace schul {
+namespace {
+
+constexpr int kKeyboard = STDIN_FILENO;
+constexpr int kDisplay = STDOUT_FILENO;
+// The exit status when the terminal goes away under the program (end of input, read error).
+constexpr int kTerminalLostStatus = 1;
+
+std::string envOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : fallback;
+}
+
+bool inputWaits(int fd) {
+    pollfd keyboard{fd, POLLIN, 0};
+    return poll(&keyboard, 1, 0) > 0 && (keyboard.revents & POLLIN) != 0;
+}
+
+// Keys that wait while the terminal is in its own modes with echo have been echoed by it.
+bool echoedKeysMayWait(const TerminalGuard& guard) {
+    return (guard.savedModes().c_lflag & ECHO) && inputWaits(kKeyboard);
+}
+
+class TerminalPlatform final : public Platform {
+public:
+    // Takes the terminal that `guard` has put into raw mode.
+    TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const char* argv0);
+    ~TerminalPlatform() override;
+
+    ScreenModel& screen() override { return segment_.data().screen; }
+    std::string pollKey() override { return nextKey(false); }
+    std::string waitForKey() override { return nextKey(true); }
+    void beep() override { tones_->beep(); }
+    void finishTones() override { tones_->finish(); }
+    TimeOfDay timeOfDay() override;
+    LaunchError replaceProgram(std::string_view file) override;
+    LaunchError runCommand(std::string_view command) override;
+    [[noreturn]] void exitProgram(int status) override;
+
+private:
+    std::string nextKey(bool wait);
+    void show();
+    void handleSignals();
+    // The terminal handed to `next` for the length of `launch`, and taken back after it.
+    template <typename Launch>
+    auto handedOver(TerminalOwner next, Launch launch);
+    void takeTerminalBack();
+    [[noreturn]] void endByInterrupt(int sig);
+    [[noreturn]] void endOnLostTerminal();
+
+    std::unique_ptr<TerminalGuard> guard_;
+    const bool typedWhileCooked_;  // input waited when raw mode was set
+    ConsoleSegment segment_;
+    const std::string term_ = envOr("TERM", "");
+    Display display_;
+    Keyboard keyboard_;
+    const std::string selfDir_;
+    std::unique_ptr<TonePlayer> tones_;
+};
+
+TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const char* argv0)
+    : guard_(std::move(guard)),
+      typedWhileCooked_(echoedKeysMayWait(*guard_)),
+      segment_(ConsoleSegment::open(std::getenv(kSegmentVariable), terminalIdentity(kDisplay))),
+      display_(kDisplay, segment_.data().shown,
+               terminalTraits(term_, envOr("COLORTERM", ""), kDisplay)),
+      keyboard_(kKeyboard, terminfoKeys(term_.empty() ? nullptr : term_.c_str()),
+                segment_.data().input, escapeDelayMs(std::getenv("ESCDELAY"))),
+      selfDir_(ownDirectory(argv0)),
+      tones_(openTonePlayer(std::getenv("SCHULPROG_SOUND"), [this] { display_.bell(); })) {
+    setenv(kSegmentVariable, std::to_string(segment_.descriptor()).c_str(), 1);
+
+    // A new program starts in 7 on 0; screen and cursor are as the segment has them.
+    screen().colours = kLightGreyOnBlack;
+    ShownScreen& picture = segment_.data().shown;
+    picture.sgrKnown = false;
+    picture.cursorVisible = true;
+    if (typedWhileCooked_) display_.repaintAll();
+    display_.takeOver();
+}
+
+TerminalPlatform::~TerminalPlatform() {
+    if (guard_->owner() != TerminalOwner::program) return;
+    show();
+    display_.handOver();
+    guard_->handOver(TerminalOwner::nobody);
+}
+
+void TerminalPlatform::show() {
+    display_.show(screen());
+    guard_->setClearOnRestore(display_.tooSmall());
+}
+
+// Resizing and resuming paint everything again; resuming also takes raw mode again.
+void TerminalPlatform::handleSignals() {
+    const SignalEvents events = guard_->takeSignals();
+    if (!events.resized && !events.continued) return;
+    if (events.resized) display_.readSize();
+    if (events.continued && guard_->owner() == TerminalOwner::program) takeTerminalBack();
+    display_.repaintAll();
+    show();
+}
+
+// Keys wait in the terminal while it is too small to show the screen.
+std::string TerminalPlatform::nextKey(bool wait) {
+    show();
+    for (;;) {
+        handleSignals();
+        const bool visible = !display_.tooSmall();
+        if (visible) {
+            if (auto key = keyboard_.take()) return *key;
+        }
+        if (keyboard_.lost()) endOnLostTerminal();
+        if (!wait) return {};
+        keyboard_.wait(guard_->signalDescriptor(), visible);
+        if (keyboard_.lost()) endOnLostTerminal();
+    }
+}
+
+TimeOfDay TerminalPlatform::timeOfDay() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<double>(now.tv_nsec) / 1e9};
+}
+
+template <typename Launch>
+auto TerminalPlatform::handedOver(TerminalOwner next, Launch launch) {
+    show();
+    segment_.store();
+    display_.handOver();
+    guard_->handOver(next);
+    const auto outcome = launch();
+    takeTerminalBack();
+    return outcome;
+}
+
+void TerminalPlatform::takeTerminalBack() {
+    guard_->enterRaw();
+    display_.takeOver();
+}
+
+LaunchError TerminalPlatform::replaceProgram(std::string_view file) {
+    return handedOver(TerminalOwner::nobody,
+                      [&] { return execProgramFile(file, kSiteFolder, selfDir_); });
+}
+
+// The child owns screen and keyboard while it runs. Afterwards the terminal shows what the child
+// left, and nothing of it is painted over: a program of the suite left its picture in the
+// segment; a foreign one leaves the model's cells as they were and the picture unknown, which is
+// kept as it is.
+LaunchError TerminalPlatform::runCommand(std::string_view command) {
+    SegmentData& data = segment_.data();
+    const std::uint32_t startsBefore = data.programStarts;
+    const std::uint32_t waitingBefore = data.programsWaiting++;
+    const ChildOutcome outcome =
+        handedOver(TerminalOwner::child, [&] { return runShellCommand(command, selfDir_); });
+    guard_->takeSignals();  // stops and resizes meanwhile were the child's to handle
+    segment_.reload();
+    data.programsWaiting = waitingBefore;
+    const bool suiteChild = data.programStarts != startsBefore;
+    display_.afterChild(screen(), suiteChild);
+    // Keys typed since the child handed the terminal back have been echoed; after a program of
+    // the suite the model is the picture, so painting it again only wipes the echo.
+    if (suiteChild && echoedKeysMayWait(*guard_)) display_.repaintAll();
+    if (outcome.interruptedBy != 0) endByInterrupt(outcome.interruptedBy);
+    return outcome.error;
+}
+
+// As shells do: a child that the interrupt ended ends its caller too, with the terminal restored.
+void TerminalPlatform::endByInterrupt(int sig) {
+    display_.handOver();
+    guard_->handOver(TerminalOwner::nobody);
+    tones_.reset();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+void TerminalPlatform::exitProgram(int status) {
+    show();
+    if (segment_.data().programsWaiting == 0) display_.leaveLineToShell();
+    segment_.store();
+    display_.handOver();
+    guard_->handOver(TerminalOwner::nobody);
+    tones_.reset();
+    std::exit(status);
+}
+
+// End of input or a read error: the terminal is gone. Nothing can be shown any more; waiting
+// tones are not waited for.
+void TerminalPlatform::endOnLostTerminal() {
+    guard_->handOver(TerminalOwner::nobody);
+    _exit(kTerminalLostStatus);
+}
+
+std::string programName(const char* argv0) {
+    const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
+    return slash != nullptr ? slash + 1 : argv0 != nullptr ? argv0 : "schulprog";
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> openPlatform(const char* argv0) {
+    if (!isatty(kKeyboard) || !isatty(kDisplay)) {
+        std::fprintf(stderr, "%s: Standardeingabe und -ausgabe müssen ein Terminal sein\n",
+                     programName(argv0).c_str());
+        std::exit(1);
+    }
+    try {
+        // Raw mode first, so that as few keys as possible meet the terminal's own line editing.
+        auto guard = std::make_unique<TerminalGuard>(kKeyboard, kDisplay);
+        guard->enterRaw();
+        return std::make_unique<TerminalPlatform>(std::move(guard), argv0);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(), failure.what());
+        std::exit(1);
+    }
+}
+
+}  // namespace schul
