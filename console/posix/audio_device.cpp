@@ -80,24 +80,11 @@ std::unique_ptr<const SdlLibrary> SdlLibrary::load(const char* file) {
 
 namespace {
 
-constexpr std::int16_t kAmplitude = 6000;  // about a fifth of full scale
 constexpr std::chrono::milliseconds kPeriod{1000 * kAudioPeriodFrames / kAudioRate};
 // A tone is queued this long before the one before it runs out, so the device never starves
 // between queued tones even when the tone thread wakes late.
 constexpr auto kHandOverAhead = 5 * kPeriod;
 constexpr int kDrainPolls = 50;  // at most one second of waiting for a device that hangs
-
-// Tone k covers the frames [toneStart(k), toneStart(k + 1)): kept exact over any number of tones,
-// so tones played back to back are exactly as long as the same number of tones played singly.
-std::uint64_t toneStart(std::uint64_t k) {
-    return k * 144 * 2048 * kAudioRate / 1193180;
-}
-
-// The square wave is a function of the frame number, so its phase runs on across tones.
-std::int16_t squareWave(std::uint64_t frame) {
-    const std::uint64_t halfPeriods = frame * 2 * 1193180 / (1492ULL * kAudioRate);
-    return halfPeriods % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-}
 
 void discardSdlLog(void*, int, SDL_LogPriority, const char*) {}
 void discardAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -156,11 +143,7 @@ AudioDevice::~AudioDevice() {
 }
 
 void AudioDevice::playTone() {
-    const std::uint64_t first = toneStart(tonesMade_);
-    const std::uint64_t end = toneStart(++tonesMade_);
-    samples_.resize(end - first);
-    for (std::uint64_t frame = first; frame < end; ++frame)
-        samples_[frame - first] = squareWave(frame);
+    wave_.nextTone(samples_);
     // Under the device's lock, so that framesTaken sees the queue and the count together.
     sdl_->lockAudioDevice(device_);
     sdl_->queueAudio(device_, samples_.data(),

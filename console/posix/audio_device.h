@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "square_wave.h"
 #include "tone.h"
 
 namespace schul {
@@ -43,7 +44,7 @@ private:
 
     std::unique_ptr<const SdlLibrary> sdl_;
     std::uint32_t device_;
-    std::uint64_t tonesMade_ = 0;     // tones generated since the device opened
+    SquareWave wave_{kAudioRate};     // the tones since the device opened
     std::uint64_t framesQueued_ = 0;  // guarded by the device lock: read by other threads
     bool undrained_ = false;
     std::vector<std::int16_t> samples_;
