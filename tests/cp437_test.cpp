@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text.h"
+
 namespace schul {
 namespace {
 
@@ -27,22 +29,43 @@ TEST(Cp437, LiteralsAreConvertedAtCompileTime) {
     EXPECT_EQ(utf8FromCp437(text), "drücken Ä Ü ß ▌╔═╗");
 }
 
-TEST(Cp437, DecodesUtf8AndRejectsMalformedBytes) {
+TEST(Utf8, DecodesWellFormedCharactersOnly) {
+    using Status = DecodedCharacter::Status;
     const struct {
         std::string_view input;
-        char32_t first;
+        Status status;
+        char32_t codePoint;
         std::size_t length;
-    } cases[] = {{"a", U'a', 1},
-                 {"\xC3\xBC", U'ü', 2},
-                 {"\xE2\x95\x94", U'╔', 3},
-                 {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
-                 {"\xC3", 0xFFFFFFFF, 1},
-                 {"\x80", 0xFFFFFFFF, 1},
-                 {"\xE2\x28\xA1", 0xFFFFFFFF, 1}};
+    } cases[] = {
+        {"a", Status::complete, U'a', 1},
+        {"\xC3\xBC", Status::complete, U'ü', 2},
+        {"\xE2\x95\x94", Status::complete, U'╔', 3},
+        {"\xF0\x9F\x98\x80", Status::complete, U'\U0001F600', 4},
+        {"\xC3", Status::incomplete, 0, 1},
+        {"\xE2\x95", Status::incomplete, 0, 2},
+        {"\x80", Status::invalid, 0, 1},
+        {"\xE2\x28\xA1", Status::invalid, 0, 1},
+        {"\xC0\xAF", Status::invalid, 0, 1},          // overlong
+        {"\xED\xA0\x80", Status::invalid, 0, 1},      // a surrogate
+        {"\xF4\x90\x80\x80", Status::invalid, 0, 1},  // past U+10FFFF
+    };
     for (const auto& c : cases) {
-        std::size_t i = 0;
-        EXPECT_EQ(decodeUtf8(c.input, i), c.first) << c.input;
-        EXPECT_EQ(i, c.length) << c.input;
+        const DecodedCharacter d = decodeUtf8(c.input);
+        EXPECT_EQ(d.status, c.status) << test::printable(c.input);
+        if (c.status == Status::complete) {
+            EXPECT_EQ(d.codePoint, c.codePoint) << test::printable(c.input);
+        }
+        EXPECT_EQ(d.length, c.length) << test::printable(c.input);
+    }
+}
+
+TEST(Utf8, EncodesWhatItDecodes) {
+    for (const char32_t cp : {U'a', U'ü', U'╔', U'\U0001F600', U'\u07FF', U'\uFFFF'}) {
+        const Utf8Bytes bytes = encodeUtf8(cp);
+        const DecodedCharacter d = decodeUtf8(bytes.view());
+        EXPECT_EQ(d.status, DecodedCharacter::Status::complete) << static_cast<unsigned>(cp);
+        EXPECT_EQ(d.codePoint, cp);
+        EXPECT_EQ(d.length, bytes.size);
     }
 }
 

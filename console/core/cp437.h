@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "utf8.h"
+
 namespace schul {
 
 // Unicode code point of every code page 437 byte, in the graphic form the PC shows on screen
@@ -58,35 +60,6 @@ constexpr int cp437FromUnicode(char32_t cp) {
     return -1;
 }
 
-// Decodes one UTF-8 sequence from s at i; returns the code point and advances i, or returns
-// 0xFFFFFFFF for a malformed sequence (advancing past its first byte).
-constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    int extra = lead < 0x80           ? 0
-                : (lead >> 5) == 0x6  ? 1
-                : (lead >> 4) == 0xE  ? 2
-                : (lead >> 3) == 0x1E ? 3
-                                      : -1;
-    if (extra < 0 || i + extra >= s.size()) {
-        ++i;
-        return 0xFFFFFFFF;
-    }
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFFFFFF;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    i += extra + 1;
-    return cp;
-}
-
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t cp);
-
 // A code page 437 text converted from a UTF-8 source literal at compile time.
 template <std::size_t N>
 struct Cp437Literal {
@@ -115,9 +88,12 @@ consteval auto operator""_cp() {
     Cp437Literal<sizeof(S.text)> out;
     const std::string_view src(S.text, sizeof(S.text) - 1);
     for (std::size_t i = 0; i < src.size();) {
-        const int b = cp437FromUnicode(decodeUtf8(src, i));
+        const DecodedCharacter c = decodeUtf8(src.substr(i));
+        const int b =
+            c.status == DecodedCharacter::Status::complete ? cp437FromUnicode(c.codePoint) : -1;
         if (b < 0) detail::characterNotInCodePage437();
         out.bytes[out.size++] = static_cast<char>(b);
+        i += c.length;
     }
     return out;
 }

@@ -218,24 +218,17 @@ char plainKey(unsigned char b) {
 // One UTF-8 character: its code page 437 byte, NUL NUL when code page 437 lacks it, or NUL NUL
 // for the first byte alone when that byte does not begin a well-formed character.
 DecodedKey decodeUtf8Character(std::string_view s, bool timedOut) {
-    const auto lead = static_cast<unsigned char>(s[0]);
-    const std::size_t length = inRange(lead, 0xC2, 0xDF)   ? 2
-                               : inRange(lead, 0xE0, 0xEF) ? 3
-                               : inRange(lead, 0xF0, 0xF4) ? 4
-                                                           : 0;
-    if (length == 0) return keyOf(kUnknownKey, 1);
-    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
-    const unsigned lo = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned hi = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    char32_t cp = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if (k == s.size()) return timedOut ? keyOf(kUnknownKey, k) : needMore();
-        const auto b = static_cast<unsigned char>(s[k]);
-        if (!inRange(b, k == 1 ? lo : 0x80, k == 1 ? hi : 0xBF)) return keyOf(kUnknownKey, 1);
-        cp = (cp << 6) | (b & 0x3F);
+    const DecodedCharacter c = decodeUtf8(s);
+    switch (c.status) {
+        case DecodedCharacter::Status::incomplete:
+            return timedOut ? keyOf(kUnknownKey, c.length) : needMore();
+        case DecodedCharacter::Status::invalid:
+            return keyOf(kUnknownKey, 1);
+        case DecodedCharacter::Status::complete:
+            break;
     }
-    const int code = cp437FromUnicode(cp);
-    return keyOf(code < 0 ? kUnknownKey : std::string(1, static_cast<char>(code)), length);
+    const int code = cp437FromUnicode(c.codePoint);
+    return keyOf(code < 0 ? kUnknownKey : std::string(1, static_cast<char>(code)), c.length);
 }
 
 }  // namespace

@@ -1,197 +1,23 @@
-// The renderer: the bytes that turn the picture a VT terminal shows into the screen model.
+// The renderer: what changed between the model and the picture the terminal shows, and the
+// cheapest way to paint it. The bytes themselves come from vt_codes.
 #include "render.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bitset>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "cp437.h"
+#include "size_notice.h"
 
 namespace schul {
 namespace {
 
-// ---- Colours ----------------------------------------------------------------------------------
-
-struct Rgb {
-    int r, g, b;
-};
-
-// The VGA text palette; colour 6 is brown, not dark yellow.
-constexpr std::array<Rgb, 16> kVgaPalette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
-
-// ANSI colour number of each PC colour 0..7. The PC counts black, blue, green, cyan, red,
-// magenta, brown, grey; ANSI counts black, red, green, yellow, blue, magenta, cyan, white.
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Entries 16..231 of the xterm palette are a 6x6x6 cube, 232..255 a grey ramp.
-constexpr Rgb xtermRgb(int index) {
-    if (index >= 232) {
-        const int v = 8 + 10 * (index - 232);
-        return {v, v, v};
-    }
-    constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-    const int i = index - 16;
-    return {kLevels[i / 36], kLevels[i / 6 % 6], kLevels[i % 6]};
-}
-
-constexpr int squaredDistance(Rgb a, Rgb b) {
-    return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
-}
-
-// Entries 0..15 are never used: terminal themes remap them just like the ANSI colours.
-constexpr std::array<int, 16> nearestXtermEntries() {
-    std::array<int, 16> table{};
-    for (int pc = 0; pc < 16; ++pc) {
-        int best = 16;
-        for (int i = 17; i < 256; ++i)
-            if (squaredDistance(xtermRgb(i), kVgaPalette[pc]) <
-                squaredDistance(xtermRgb(best), kVgaPalette[pc]))
-                best = i;
-        table[pc] = best;
-    }
-    return table;
-}
-constexpr std::array<int, 16> kXtermOfPc = nearestXtermEntries();
-
-void appendNumber(std::string& out, int n) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
-}
-
-enum class Plane { foreground, background };
-
-// The SGR parameters that select PC colour `pc` (0..15 foreground, 0..7 background).
-void appendColour(std::string& out, ColourDepth depth, Plane plane, int pc) {
-    const bool fore = plane == Plane::foreground;
-    switch (depth) {
-        case ColourDepth::ansi16:
-            appendNumber(out, !fore    ? 40 + kAnsiOfPc[pc]
-                              : pc < 8 ? 30 + kAnsiOfPc[pc]
-                                       : 90 + kAnsiOfPc[pc - 8]);
-            return;
-        case ColourDepth::palette256:
-            out += fore ? "38;5;" : "48;5;";
-            appendNumber(out, kXtermOfPc[pc]);
-            return;
-        case ColourDepth::direct:
-            out += fore ? "38;2;" : "48;2;";
-            appendNumber(out, kVgaPalette[pc].r);
-            out += ';';
-            appendNumber(out, kVgaPalette[pc].g);
-            out += ';';
-            appendNumber(out, kVgaPalette[pc].b);
-            return;
-    }
-}
-
-// One SGR sequence from `from` (nullopt: the terminal's state is unknown) to `to`: either only
-// the parts that change, or a reset followed by everything, whichever is shorter.
-std::string sgrSequence(std::optional<Attribute> from, Attribute to, ColourDepth depth) {
-    if (from == to) return {};
-    std::string reset = "0;";
-    appendColour(reset, depth, Plane::foreground, foregroundOf(to));
-    reset += ';';
-    appendColour(reset, depth, Plane::background, backgroundOf(to));
-    if (blinks(to)) reset += ";5";
-    std::string parameters = reset;
-    if (from) {
-        std::string change;
-        const auto separate = [&] {
-            if (!change.empty()) change += ';';
-        };
-        if (blinks(*from) != blinks(to)) change += blinks(to) ? "5" : "25";
-        if (foregroundOf(*from) != foregroundOf(to)) {
-            separate();
-            appendColour(change, depth, Plane::foreground, foregroundOf(to));
-        }
-        if (backgroundOf(*from) != backgroundOf(to)) {
-            separate();
-            appendColour(change, depth, Plane::background, backgroundOf(to));
-        }
-        if (change.size() < parameters.size()) parameters = change;
-    }
-    return "\x1b[" + parameters + "m";
-}
-
-// ---- Characters -------------------------------------------------------------------------------
-
-struct Glyph {
-    std::uint8_t size;
-    char bytes[3];
-};
-
-constexpr std::array<Glyph, 256> utf8Glyphs() {
-    std::array<Glyph, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        const char32_t cp = kCp437ToUnicode[b];
-        Glyph& g = table[b];
-        if (cp < 0x80) {
-            g = {1, {static_cast<char>(cp), 0, 0}};
-        } else if (cp < 0x800) {
-            g = {2,
-                 {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}};
-        } else {
-            g = {
-                3,
-                {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                 static_cast<char>(0x80 | (cp & 0x3F))}};
-        }
-    }
-    return table;
-}
-constexpr std::array<Glyph, 256> kUtf8Glyphs = utf8Glyphs();
-
-// Plain stand-ins for a terminal without UTF-8, 16 to a line. The half blocks 221 and 222 stand
-// in as blanks: a tile face then shows as a solid block of its background colour, and tiles side
-// by side stay parted by the black column of their last half block.
-constexpr std::string_view kControlStandIns =  // 00..1F
-    " oo*****#o#*****"
-    "><|!PS-|^v><L-^v";
-constexpr std::string_view kHighStandIns =  // 7F..FF
-    "^"
-    "CueaaaaceeeiiiAA"   // 80
-    "EaAooouuyOUcLYPf"   // 90
-    "aiounNao?--%%!<>"   // A0
-    "###|++++++|+++++"   // B0
-    "++++-++++++++=++"   // C0
-    "+++++++++++##  #"   // D0
-    "asGpSsutFOOd8fen"   // E0
-    "=+><()/~o..vn2# ";  // F0
-static_assert(kControlStandIns.size() == 0x20 && kHighStandIns.size() == 0x81);
-
-constexpr std::array<char, 256> standIns() {
-    std::array<char, 256> table{};
-    for (int b = 0; b < 256; ++b)
-        table[b] = b < 0x20   ? kControlStandIns[b]
-                   : b < 0x7F ? static_cast<char>(b)
-                              : kHighStandIns[b - 0x7F];
-    return table;
-}
-constexpr std::array<char, 256> kStandIns = standIns();
+// ---- What changed ---------------------------------------------------------------------------
 
 char32_t lookOf(std::uint8_t ch, bool utf8) {
-    return utf8 ? kCp437ToUnicode[ch] : static_cast<char32_t>(kStandIns[ch]);
+    return utf8 ? kCp437ToUnicode[ch] : static_cast<char32_t>(plainStandIn(ch));
 }
 
 // Cells look the same when they show the same glyph in the same colours (byte 0 and the blank
@@ -200,99 +26,185 @@ bool looksSame(const Cell& a, const Cell& b, bool utf8) {
     return a.attr == b.attr && lookOf(a.ch, utf8) == lookOf(b.ch, utf8);
 }
 
-// A row whose bytes are all equal needs no look at its cells (most rows, most of the time).
-bool rowUnchanged(const ScreenModel& model, const ShownScreen& shown, int row) {
-    static_assert(sizeof(Cell) == 2, "cells are compared as bytes");
-    return std::memcmp(model.cells[row - 1], shown.cells[row - 1], sizeof shown.cells[0]) == 0;
-}
-
-// Columns first..last of a row: those from the first to the last cell whose bytes differ; empty
-// (first > last) where none does.
+// Columns first..last of a row; empty (first > last) where there is nothing to paint.
 struct Span {
     int first, last;
 };
-Span changedSpan(const ScreenModel& model, const ShownScreen& shown, int row) {
-    if (rowUnchanged(model, shown, row)) return {1, 0};
-    const Cell* wanted = model.cells[row - 1];
-    const Cell* has = shown.cells[row - 1];
-    int first = 0, last = kScreenCols - 1;
-    while (wanted[first] == has[first]) ++first;
-    while (wanted[last] == has[last]) --last;
-    return {first + 1, last + 1};
-}
 
-// ---- Cursor movement ----------------------------------------------------------------------------
-
-// CSI with an optional count (1 is the default and left out) and a final byte.
-std::string csi(int count, char final) {
-    std::string s = "\x1b[";
-    if (count != 1) appendNumber(s, count);
-    s += final;
-    return s;
-}
-
-std::string cursorPosition(int row, int col) {
-    std::string s = "\x1b[";
-    if (row != 1 || col != 1) appendNumber(s, row);
-    if (col != 1) {
-        s += ';';
-        appendNumber(s, col);
+int changedCells(const ScreenModel& model, const ShownScreen& shown, int rows, bool utf8) {
+    int n = 0;
+    for (int r = 1; r <= rows; ++r) {
+        if (std::memcmp(model.cells[r - 1], shown.cells[r - 1], sizeof shown.cells[0]) == 0)
+            continue;
+        for (int c = 1; c <= kScreenCols; ++c)
+            n += !looksSame(model.at(r, c), shown.cells[r - 1][c - 1], utf8);
     }
-    s += 'H';
-    return s;
+    return n;
 }
 
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kEraseDisplay = "\x1b[2J";
+// ---- Output -------------------------------------------------------------------------------------
+
+// Where a painter's bytes go: appended to a string, or only counted while options are priced.
+class Output {
+public:
+    explicit Output(std::string* bytes, ColourDepth depth) : bytes_(bytes), depth_(depth) {}
+
+    std::size_t size() const { return size_; }
+    ColourDepth depth() const { return depth_; }
+
+    void text(std::string_view s) {
+        size_ += s.size();
+        if (bytes_) bytes_->append(s);
+    }
+    void sgr(std::optional<Attribute> from, Attribute to) {
+        if (!bytes_) {
+            size_ += sgrLength(from, to, depth_);
+            return;
+        }
+        const std::size_t before = bytes_->size();
+        appendSgr(*bytes_, from, to, depth_);
+        size_ += bytes_->size() - before;
+    }
+    void csi(int count, char final) {
+        size_ += csiLength(count);
+        if (bytes_) appendCsi(*bytes_, count, final);
+    }
+    void cursorPosition(int row, int col) {
+        size_ += cursorPositionLength(row, col);
+        if (bytes_) appendCursorPosition(*bytes_, row, col);
+    }
+
+private:
+    std::string* bytes_;
+    ColourDepth depth_;
+    std::size_t size_ = 0;
+};
+
+// ---- Cursor moves ---------------------------------------------------------------------------
+
+// One way from the cursor to a cell: absolute, or relative (carriage return, up or down, left or
+// right), with its length.
+struct Move {
+    bool absolute = true;
+    int row = 1, col = 1;  // absolute
+    bool carriageReturn = false;
+    int down = 0, up = 0, right = 0, left = 0;
+
+    std::size_t length() const {
+        if (absolute) return cursorPositionLength(row, col);
+        return (carriageReturn ? 1 : 0) + (down ? csiLength(down) : 0) + (up ? csiLength(up) : 0) +
+               (right ? csiLength(right) : 0) + (left ? csiLength(left) : 0);
+    }
+    void write(Output& out) const {
+        if (absolute) {
+            out.cursorPosition(row, col);
+            return;
+        }
+        if (carriageReturn) out.text("\r");
+        if (down) out.csi(down, 'B');
+        if (up) out.csi(up, 'A');
+        if (right) out.csi(right, 'C');
+        if (left) out.csi(left, 'D');
+    }
+};
+
+// The shortest safe way from (fromRow, fromCol) (0: unknown) to (row, col). Along the row by a
+// carriage return or a move left or right, which can never scroll; up and down only where the
+// scrolling region is known to be the whole screen, as such a move stops at its margins.
+Move cheapestMove(int fromRow, int fromCol, int row, int col, bool wholeScrollRegion) {
+    Move best;
+    best.row = row;
+    best.col = col;
+    if (fromRow == 0 || (fromRow != row && !wholeScrollRegion)) return best;
+    std::size_t bestLength = best.length();
+    const auto consider = [&](const Move& m) {
+        if (const std::size_t length = m.length(); length < bestLength) {
+            best = m;
+            bestLength = length;
+        }
+    };
+    Move vertical;
+    vertical.absolute = false;
+    vertical.down = std::max(0, row - fromRow);
+    vertical.up = std::max(0, fromRow - row);
+    if (fromCol != 0) {
+        Move m = vertical;
+        m.right = std::max(0, col - fromCol);
+        m.left = std::max(0, fromCol - col);
+        consider(m);
+    }
+    Move fromLineStart = vertical;
+    fromLineStart.carriageReturn = true;
+    fromLineStart.right = col - 1;
+    consider(fromLineStart);
+    return best;
+}
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-// Writes into `out` and keeps `shown` in step with what the bytes do to the terminal. The
-// terminal's cursor is tracked in shown.cursorRow/Col; after a write into column 80 the column
-// counts as unknown (the terminal waits to wrap, and terminals differ in what a relative move
-// does then), so the next move is absolute.
+enum class Order { rowByRow, byColour };
+enum class Cells { changed, all };
+
+// Paints the model over what the terminal shows, into an Output, without touching `shown`: the
+// cells it writes are marked, the cursor and colours it leaves are its own, and `commit` makes
+// them what the terminal shows. So options are priced by running a painter that only counts, and
+// nothing is copied per trial.
+//
+// After a write into column 80 the cursor's column counts as unknown (the terminal waits to
+// wrap, and terminals differ in what a relative move does then), so the next move is absolute.
 class Painter {
 public:
-    Painter(ShownScreen& shown, const TerminalTraits& traits, std::string& out)
-        : shown_(shown), traits_(traits), out_(out) {}
+    Painter(const ScreenModel& model, const ShownScreen& shown, const TerminalTraits& traits,
+            Output& out)
+        : model_(model),
+          shown_(shown),
+          traits_(traits),
+          out_(out),
+          cursorRow_(shown.cursorRow),
+          cursorCol_(shown.cursorCol),
+          sgr_(shown.sgrKnown ? std::optional<Attribute>(shown.sgr) : std::nullopt) {}
 
-    // Nothing about the terminal is known any more.
-    void forgetTerminal() {
-        shown_.valid = false;
-        shown_.cursorRow = shown_.cursorCol = 0;
-        shown_.sgrKnown = false;
+    // What the painting did becomes what the terminal shows.
+    void commit(ShownScreen& shown) const {
+        if (cleared_)
+            for (auto& line : shown.cells)
+                for (auto& cell : line) cell = Cell{' ', *cleared_};
+        for (int r = 1; r <= kScreenRows; ++r) {
+            if (writtenInRow_[r - 1] == 0) continue;
+            for (int c = 1; c <= kScreenCols; ++c)
+                if (written(r, c)) shown.cells[r - 1][c - 1] = model_.at(r, c);
+        }
+        shown.cursorRow = static_cast<std::uint8_t>(cursorRow_);
+        shown.cursorCol = static_cast<std::uint8_t>(cursorCol_);
+        shown.sgrKnown = sgr_.has_value();
+        if (sgr_) shown.sgr = *sgr_;
     }
 
     void setAttribute(Attribute a) {
-        out_ += sgrSequence(currentSgr(), a, traits_.depth);
-        shown_.sgr = a;
-        shown_.sgrKnown = true;
+        out_.sgr(sgr_, a);
+        sgr_ = a;
     }
 
     // Erased cells take the colours in force, so the terminal then holds blanks in `a`.
     void clear(Attribute a) {
         setAttribute(a);
-        out_ += kEraseDisplay;
-        for (auto& line : shown_.cells)
-            for (auto& cell : line) cell = Cell{' ', a};
+        out_.text(kEraseDisplay);
+        cleared_ = a;
+        written_.reset();
+        writtenInRow_.fill(0);
     }
-
-    enum class Cells { changed, all };
 
     // Paints the cells of rows 1..rows that differ from what the terminal shows (or all of them),
     // row by row; with `only`, just those to be shown in that attribute.
-    void paint(const ScreenModel& model, int rows, Cells which,
-               std::optional<Attribute> only = std::nullopt) {
+    void paint(int rows, Cells which, std::optional<Attribute> only = std::nullopt) {
         for (int r = 1; r <= rows; ++r) {
-            const Span span = spanOf(model, r, which);
+            const Span span = spanOf(r, which);
             for (int c = span.first; c <= span.last; ++c) {
-                if (!due(model, r, c, which, only)) continue;
-                const Cell& wanted = model.at(r, c);
-                moveOrRewrite(r, c, model, wanted.attr);
-                if (const int blanks = blanksToErase(model, r, c, span.last, which, only);
-                    blanks > 0) {
-                    erase(model, r, c, blanks);
+                if (!due(r, c, which, only)) continue;
+                const Cell& wanted = model_.at(r, c);
+                moveOrRewrite(r, c, wanted.attr);
+                if (const int blanks = blanksToErase(r, c, span.last, which, only); blanks > 0) {
+                    erase(r, c, blanks);
                     c += blanks - 1;
                 } else {
                     writeCell(r, c, wanted);
@@ -303,7 +215,7 @@ public:
 
     // Paints as `paint` does, one attribute after another: the one in force first, then in the
     // order they first appear. Fewer colour changes, at the price of more cursor moves.
-    void paintByColour(const ScreenModel& model, int rows, Cells which) {
+    void paintByColour(int rows, Cells which) {
         std::array<bool, 256> listed{};
         std::array<Attribute, 256> order{};
         std::size_t count = 0;
@@ -311,161 +223,152 @@ public:
             if (!listed[a]) order[count++] = a;
             listed[a] = true;
         };
-        if (shown_.sgrKnown) list(shown_.sgr);
+        if (sgr_) list(*sgr_);
         for (int r = 1; r <= rows; ++r) {
-            const Span span = spanOf(model, r, which);
+            const Span span = spanOf(r, which);
             for (int c = span.first; c <= span.last; ++c)
-                if (due(model, r, c, which, std::nullopt)) list(model.at(r, c).attr);
+                if (due(r, c, which, std::nullopt)) list(model_.at(r, c).attr);
         }
-        for (std::size_t i = 0; i < count; ++i) paint(model, rows, which, order[i]);
+        for (std::size_t i = 0; i < count; ++i) paint(rows, which, order[i]);
     }
 
-    // Moves to (row, col) of the painted picture. Moving right along a row may instead write the
-    // unchanged cells in between again when that is shorter, counting the SGR that `next` (the
-    // attribute written at the target, if any) then needs.
-    void moveOrRewrite(int row, int col, const ScreenModel& model, std::optional<Attribute> next) {
+    // Moves to (row, col). Moving right along a row may instead write the cells in between again
+    // when that is shorter, counting the SGR that `next` (the attribute written at the target, if
+    // any) then needs.
+    void moveOrRewrite(int row, int col, std::optional<Attribute> next) {
         if (atPosition(row, col)) return;
-        const std::string move = cheapestMove(row, col);
-        if (shown_.cursorRow == row && shown_.cursorCol != 0 && shown_.cursorCol < col) {
-            const auto sgrCost = [&](std::optional<Attribute> from) {
-                return next ? sgrSequence(from, *next, traits_.depth).size() : 0;
-            };
-            const std::size_t limit = move.size() + sgrCost(currentSgr());
-            std::optional<Attribute> sgr = currentSgr();
-            std::string rewrite;
-            int c = shown_.cursorCol;
-            for (; c < col && rewrite.size() < limit; ++c) {
-                const Cell& cell = model.at(row, c);
-                rewrite += sgrSequence(sgr, cell.attr, traits_.depth);
-                sgr = cell.attr;
-                appendGlyph(rewrite, cell.ch);
-            }
-            if (c == col && rewrite.size() + sgrCost(sgr) < limit) {
-                out_ += rewrite;
-                for (c = shown_.cursorCol; c < col; ++c)
-                    shown_.cells[row - 1][c - 1] = model.at(row, c);
-                shown_.sgr = *sgr;
-                shown_.sgrKnown = true;
-                shown_.cursorCol = static_cast<std::uint8_t>(col);
-                return;
-            }
+        const Move move = cheapestMove(cursorRow_, cursorCol_, row, col, shown_.wholeScrollRegion);
+        if (cursorRow_ == row && cursorCol_ != 0 && cursorCol_ < col &&
+            rewriteIsShorter(row, col, move.length(), next)) {
+            for (int c = cursorCol_; c < col; ++c) writeCell(row, c, model_.at(row, c));
+            return;
         }
-        out_ += move;
+        move.write(out_);
         setCursor(row, col);
     }
 
     void moveTo(int row, int col) {
         if (atPosition(row, col)) return;
-        out_ += cheapestMove(row, col);
+        cheapestMove(cursorRow_, cursorCol_, row, col, shown_.wholeScrollRegion).write(out_);
         setCursor(row, col);
     }
 
     // Writes text at the cursor, which must leave room for it on the terminal's line.
     void writeText(std::string_view text, int terminalCols) {
-        out_ += text;
-        const int end = shown_.cursorCol + static_cast<int>(text.size());
-        shown_.cursorCol = static_cast<std::uint8_t>(end <= terminalCols ? end : 0);
+        out_.text(text);
+        const int end = cursorCol_ + static_cast<int>(text.size());
+        cursorCol_ = end <= terminalCols ? end : 0;
     }
 
 private:
+    bool written(int row, int col) const { return written_[(row - 1) * kScreenCols + (col - 1)]; }
+    void markWritten(int row, int col) {
+        const std::size_t i = (row - 1) * kScreenCols + (col - 1);
+        if (!written_[i]) ++writtenInRow_[row - 1];
+        written_.set(i);
+    }
+
+    // What the terminal shows at (row, col) as far as this painting knows.
+    Cell shownAt(int row, int col) const {
+        if (written(row, col)) return model_.at(row, col);
+        if (cleared_) return Cell{' ', *cleared_};
+        return shown_.cells[row - 1][col - 1];
+    }
+
     bool isBlank(std::uint8_t ch) const { return lookOf(ch, traits_.utf8) == U' '; }
 
-    // The columns of a row that may hold cells to paint.
-    Span spanOf(const ScreenModel& model, int row, Cells which) const {
-        return which == Cells::all ? Span{1, kScreenCols} : changedSpan(model, shown_, row);
+    // The columns of a row that may hold cells to paint: from the first to the last whose bytes
+    // differ from what the terminal shows.
+    Span spanOf(int row, Cells which) const {
+        if (which == Cells::all) return {1, kScreenCols};
+        if (!cleared_ && writtenInRow_[row - 1] == 0 &&
+            std::memcmp(model_.cells[row - 1], shown_.cells[row - 1], sizeof shown_.cells[0]) == 0)
+            return {1, 0};
+        int first = 1, last = kScreenCols;
+        while (first <= kScreenCols && model_.at(row, first) == shownAt(row, first)) ++first;
+        if (first > kScreenCols) return {1, 0};
+        while (model_.at(row, last) == shownAt(row, last)) --last;
+        return {first, last};
     }
 
     // Whether the cell is to be painted: it differs from what the terminal shows (or all are
     // painted), and it is to be shown in `only` where that is given.
-    bool due(const ScreenModel& model, int row, int col, Cells which,
-             std::optional<Attribute> only) const {
-        const Cell& wanted = model.at(row, col);
+    bool due(int row, int col, Cells which, std::optional<Attribute> only) const {
+        const Cell& wanted = model_.at(row, col);
         if (only && wanted.attr != *only) return false;
-        return which == Cells::all ||
-               !looksSame(wanted, shown_.cells[row - 1][col - 1], traits_.utf8);
+        return which == Cells::all || !looksSame(wanted, shownAt(row, col), traits_.utf8);
+    }
+
+    bool rewriteIsShorter(int row, int col, std::size_t moveLength,
+                          std::optional<Attribute> next) const {
+        const auto sgrCost = [&](std::optional<Attribute> from) {
+            return next ? sgrLength(from, *next, out_.depth()) : 0;
+        };
+        const std::size_t limit = moveLength + sgrCost(sgr_);
+        std::optional<Attribute> sgr = sgr_;
+        std::size_t rewrite = 0;
+        int c = cursorCol_;
+        for (; c < col && rewrite < limit; ++c) {
+            const Cell& cell = model_.at(row, c);
+            rewrite +=
+                sgrLength(sgr, cell.attr, out_.depth()) + glyphBytes(cell.ch, traits_.utf8).size();
+            sgr = cell.attr;
+        }
+        return c == col && rewrite + sgrCost(sgr) < limit;
     }
 
     // How many cells from (row, col) on to erase instead of writing them: a run of blanks due in
     // one attribute, where erasing them and moving on to the next cell due on the row (none lies
     // beyond `last`) is shorter than writing them; 0 to write. Erased cells take the colours in
     // force but never blink.
-    int blanksToErase(const ScreenModel& model, int row, int col, int last, Cells which,
+    int blanksToErase(int row, int col, int last, Cells which,
                       std::optional<Attribute> only) const {
-        const Attribute a = model.at(row, col).attr;
+        const Attribute a = model_.at(row, col).attr;
         if (!traits_.eraseTakesBackground || blinks(a)) return 0;
         int end = col;  // one past the run
-        while (end <= last && model.at(row, end).attr == a && isBlank(model.at(row, end).ch) &&
-               due(model, row, end, which, only))
+        while (end <= last && model_.at(row, end).attr == a && isBlank(model_.at(row, end).ch) &&
+               due(row, end, which, only))
             ++end;
         // Moving on after the erase costs at least as much as after writing the blanks.
         const int n = end - col;
-        if (csi(n, 'X').size() >= static_cast<std::size_t>(n)) return 0;
+        if (csiLength(n) >= static_cast<std::size_t>(n)) return 0;
         int next = end;
-        while (next <= last && !due(model, row, next, which, only)) ++next;
+        while (next <= last && !due(row, next, which, only)) ++next;
         const bool more = next <= last;
-        const std::size_t written = n + (more && next > end ? csi(next - end, 'C').size() : 0);
-        const std::size_t erased = csi(n, 'X').size() + (more ? csi(next - col, 'C').size() : 0);
+        const std::size_t written = n + (more && next > end ? csiLength(next - end) : 0);
+        const std::size_t erased = csiLength(n) + (more ? csiLength(next - col) : 0);
         return erased < written ? n : 0;
     }
 
     // Erases `n` cells from the cursor at (row, col), which stays where it is.
-    void erase(const ScreenModel& model, int row, int col, int n) {
-        setAttribute(model.at(row, col).attr);
-        out_ += csi(n, 'X');
-        for (int c = col; c < col + n; ++c) shown_.cells[row - 1][c - 1] = model.at(row, c);
-    }
-
-    std::optional<Attribute> currentSgr() const {
-        return shown_.sgrKnown ? std::optional<Attribute>(shown_.sgr) : std::nullopt;
-    }
-
-    bool atPosition(int row, int col) const {
-        return shown_.cursorRow == row && shown_.cursorCol == col;
-    }
-
-    void setCursor(int row, int col) {
-        shown_.cursorRow = static_cast<std::uint8_t>(row);
-        shown_.cursorCol = static_cast<std::uint8_t>(col);
-    }
-
-    void appendGlyph(std::string& s, std::uint8_t ch) const {
-        if (traits_.utf8)
-            s.append(kUtf8Glyphs[ch].bytes, kUtf8Glyphs[ch].size);
-        else
-            s += kStandIns[ch];
+    void erase(int row, int col, int n) {
+        setAttribute(model_.at(row, col).attr);
+        out_.csi(n, 'X');
+        for (int c = col; c < col + n; ++c) markWritten(row, c);
     }
 
     void writeCell(int row, int col, const Cell& cell) {
         setAttribute(cell.attr);
-        appendGlyph(out_, cell.ch);
-        shown_.cells[row - 1][col - 1] = cell;
-        shown_.cursorCol = static_cast<std::uint8_t>(col < kScreenCols ? col + 1 : 0);
+        out_.text(glyphBytes(cell.ch, traits_.utf8));
+        markWritten(row, col);
+        cursorCol_ = col < kScreenCols ? col + 1 : 0;
     }
 
-    // The shortest safe way there: absolute, or relative to the cursor. Along the row by a
-    // carriage return or a move left or right, which can never scroll; up and down only where
-    // the scrolling region is known to be the whole screen, as such a move stops at its margins.
-    std::string cheapestMove(int row, int col) const {
-        std::string best = cursorPosition(row, col);
-        const int fromRow = shown_.cursorRow;
-        if (fromRow == 0 || (fromRow != row && !shown_.wholeScrollRegion)) return best;
-        const auto consider = [&](std::string s) {
-            if (s.size() < best.size()) best = std::move(s);
-        };
-        const std::string vertical = row > fromRow   ? csi(row - fromRow, 'B')
-                                     : row < fromRow ? csi(fromRow - row, 'A')
-                                                     : std::string();
-        const int from = shown_.cursorCol;
-        if (from != 0 && col == from) consider(vertical);
-        if (from != 0 && col > from) consider(vertical + csi(col - from, 'C'));
-        if (from != 0 && col < from) consider(vertical + csi(from - col, 'D'));
-        consider("\r" + vertical + (col == 1 ? "" : csi(col - 1, 'C')));
-        return best;
+    bool atPosition(int row, int col) const { return cursorRow_ == row && cursorCol_ == col; }
+    void setCursor(int row, int col) {
+        cursorRow_ = row;
+        cursorCol_ = col;
     }
 
-    ShownScreen& shown_;
+    const ScreenModel& model_;
+    const ShownScreen& shown_;
     const TerminalTraits& traits_;
-    std::string& out_;
+    Output& out_;
+    int cursorRow_, cursorCol_;  // 0: unknown
+    std::optional<Attribute> sgr_;
+    std::optional<Attribute> cleared_;  // the terminal was erased in this attribute
+    std::bitset<kScreenRows * kScreenCols> written_;
+    std::array<std::uint8_t, kScreenRows> writtenInRow_{};
 };
 
 // The attribute of most blank cells of the painted rows: clearing in it leaves the most cells
@@ -483,16 +386,6 @@ Attribute commonBlankAttribute(const ScreenModel& model, int rows) {
     return best;
 }
 
-int changedCells(const ScreenModel& model, const ShownScreen& shown, int rows, bool utf8) {
-    int n = 0;
-    for (int r = 1; r <= rows; ++r) {
-        const Span span = changedSpan(model, shown, r);
-        for (int c = span.first; c <= span.last; ++c)
-            n += !looksSame(model.at(r, c), shown.cells[r - 1][c - 1], utf8);
-    }
-    return n;
-}
-
 // Clearing pays only when much has changed; below a row's worth of cells the differences are
 // painted without trying it.
 constexpr int kChangesWorthARepaint = kScreenCols;
@@ -503,111 +396,103 @@ bool mayEraseDisplay(const RenderRequest& request) {
     return request.terminalCols <= kScreenCols && request.terminalRows <= kScreenRows;
 }
 
-enum class Order { rowByRow, byColour };
+// One way of painting the picture: after clearing the terminal or over what it shows, row by
+// row or colour by colour.
+struct Plan {
+    bool clearFirst;
+    Order order;
+};
 
-// Paints rows 1..rows of the model, after clearing the terminal if asked, and puts the cursor at
-// the model's cursor (row 25 stands on row 24 when only 24 rows are shown). Where erasing does
-// not colour the cells, or may not be used, every cell is painted instead.
+// The picture of rows 1..rows painted by `plan` and the cursor put at the model's cursor (row 25
+// stands on row 24 when only 24 rows are shown). Where erasing does not colour the cells, or may
+// not be used, every cell is painted instead.
 void paintPicture(Painter& painter, const ScreenModel& model, const TerminalTraits& traits,
-                  const RenderRequest& request, int rows, bool clearFirst, Order order) {
-    const bool erase = clearFirst && mayEraseDisplay(request);
+                  const RenderRequest& request, int rows, Plan plan) {
+    const bool erase = plan.clearFirst && mayEraseDisplay(request);
     if (erase) painter.clear(commonBlankAttribute(model, rows));
-    const bool all = clearFirst && !(erase && traits.eraseTakesBackground);
-    const auto which = all ? Painter::Cells::all : Painter::Cells::changed;
-    if (order == Order::byColour)
-        painter.paintByColour(model, rows, which);
+    const bool all = plan.clearFirst && !(erase && traits.eraseTakesBackground);
+    const Cells which = all ? Cells::all : Cells::changed;
+    if (plan.order == Order::byColour)
+        painter.paintByColour(rows, which);
     else
-        painter.paint(model, rows, which);
-    painter.moveOrRewrite(std::min<int>(model.row, rows), model.col, model, std::nullopt);
+        painter.paint(rows, which);
+    painter.moveOrRewrite(std::min<int>(model.row, rows), model.col, std::nullopt);
 }
 
-// paintPicture row by row or colour by colour, whichever takes fewer bytes in 16 colours, so
-// that deeper colours differ only in their longer colour sequences.
-void paintShortest(ShownScreen& shown, const ScreenModel& model, const TerminalTraits& traits,
-                   const RenderRequest& request, int rows, bool clearFirst, std::string& out) {
-    TerminalTraits ansi16 = traits;
-    ansi16.depth = ColourDepth::ansi16;
-    struct Trial {
-        ShownScreen shown;
-        std::string bytes;
-    };
-    const auto trial = [&](Order order) {
-        Trial t{shown, {}};
-        Painter painter(t.shown, ansi16, t.bytes);
-        paintPicture(painter, model, ansi16, request, rows, clearFirst, order);
-        return t;
-    };
-    Trial rowByRow = trial(Order::rowByRow);
-    Trial byColour = trial(Order::byColour);
-    const bool colourWins = byColour.bytes.size() < rowByRow.bytes.size();
-    if (traits.depth == ColourDepth::ansi16) {
-        Trial& best = colourWins ? byColour : rowByRow;
-        out += best.bytes;
-        shown = best.shown;
-        return;
+class Renderer {
+public:
+    Renderer(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& traits,
+             const RenderRequest& request)
+        : model_(model),
+          shown_(shown),
+          traits_(traits),
+          request_(request),
+          rows_(std::min(kScreenRows, request.terminalRows)) {}
+
+    // What painting by `plan` at `depth` costs.
+    std::size_t cost(Plan plan, ColourDepth depth) const {
+        TerminalTraits traits = traits_;
+        traits.depth = depth;
+        Output counter(nullptr, depth);
+        Painter painter(model_, shown_, traits, counter);
+        paintPicture(painter, model_, traits, request_, rows_, plan);
+        return counter.size();
     }
-    Painter painter(shown, traits, out);
-    paintPicture(painter, model, traits, request, rows, clearFirst,
-                 colourWins ? Order::byColour : Order::rowByRow);
-}
 
-// ---- The notice for a terminal that is too small -------------------------------------------
+    // Row by row or colour by colour, whichever takes fewer bytes in 16 colours, so that deeper
+    // colours differ only in their longer colour sequences.
+    Plan shortest(bool clearFirst) const {
+        const Plan rowByRow{clearFirst, Order::rowByRow}, byColour{clearFirst, Order::byColour};
+        return cost(byColour, ColourDepth::ansi16) < cost(rowByRow, ColourDepth::ansi16) ? byColour
+                                                                                         : rowByRow;
+    }
 
-constexpr int kNeededCols = 80;
-constexpr int kNeededRows = 24;
+    // Where much has changed, clearing first may be shorter than painting the differences.
+    Plan choose(bool known) const {
+        if (!known) return shortest(true);
+        if (changedCells(model_, shown_, rows_, traits_.utf8) < kChangesWorthARepaint ||
+            !mayEraseDisplay(request_))
+            return shortest(false);
+        const Plan repaint = shortest(true), differences = shortest(false);
+        return cost(repaint, traits_.depth) < cost(differences, traits_.depth) ? repaint
+                                                                               : differences;
+    }
 
-std::string noticeText(int rows, int cols) {
-    return "Das Fenster ist zu klein: " + std::to_string(kNeededCols) + " x " +
-           std::to_string(kNeededRows) + " Zeichen werden gebraucht, es hat " +
-           std::to_string(cols) + " x " + std::to_string(rows) + ".";
-}
+    void paint(Plan plan, std::string& out) {
+        Output output(&out, traits_.depth);
+        Painter painter(model_, shown_, traits_, output);
+        paintPicture(painter, model_, traits_, request_, rows_, plan);
+        painter.commit(shown_);
+    }
 
-// Breaks the text at blanks into lines of at most `width` characters; a longer word is cut.
-std::vector<std::string> wrapText(std::string_view text, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t i = 0;
-    const auto w = static_cast<std::size_t>(width);
-    while (i < text.size()) {
-        const std::size_t blank = text.find(' ', i);
-        std::string_view word = text.substr(i, blank == std::string_view::npos ? blank : blank - i);
-        i = blank == std::string_view::npos ? text.size() : blank + 1;
-        while (!word.empty()) {
-            if (!line.empty() && line.size() + 1 + word.size() <= w) {
-                line += ' ';
-            } else if (!line.empty()) {
-                lines.push_back(std::move(line));
-                line.clear();
-                continue;
-            }
-            const std::size_t take = std::min(word.size(), w);
-            line += word.substr(0, take);
-            word.remove_prefix(take);
-            if (!word.empty()) {
-                lines.push_back(std::move(line));
-                line.clear();
+    // The notice instead of the screen, painted when the terminal is not known; the cursor
+    // kept within the terminal.
+    void paintNotice(bool known, std::string& out) {
+        Output output(&out, traits_.depth);
+        Painter painter(model_, shown_, traits_, output);
+        const int rows = request_.terminalRows, cols = request_.terminalCols;
+        if (!known) {
+            painter.clear(kLightGreyOnBlack);
+            const auto lines = sizeNoticeLines(rows, cols);
+            for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
+                painter.moveTo(i + 1, 1);
+                painter.writeText(lines[i], cols);
             }
         }
+        painter.moveTo(std::clamp<int>(model_.row, 1, std::max(1, rows)),
+                       std::clamp<int>(model_.col, 1, std::max(1, cols)));
+        painter.commit(shown_);
     }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
 
-void paintNotice(Painter& painter, int rows, int cols) {
-    painter.clear(kLightGreyOnBlack);
-    if (rows < 1 || cols < 1) return;
-    const auto lines = wrapText(noticeText(rows, cols), cols);
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
-        painter.moveTo(i + 1, 1);
-        painter.writeText(lines[i], cols);
-    }
-}
+private:
+    const ScreenModel& model_;
+    ShownScreen& shown_;
+    const TerminalTraits& traits_;
+    const RenderRequest& request_;
+    const int rows_;
+};
 
 }  // namespace
-
-bool terminalTooSmall(const RenderRequest& request) {
-    return request.terminalCols < kNeededCols || request.terminalRows < kNeededRows;
-}
 
 ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm, bool terminfoRgb,
                               int terminfoColours) {
@@ -622,36 +507,26 @@ ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm,
     return ColourDepth::ansi16;
 }
 
+bool terminalTooSmall(const RenderRequest& request) {
+    return request.terminalCols < kNeededCols || request.terminalRows < kNeededRows;
+}
+
 void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& traits,
             const RenderRequest& request, std::string& out) {
     const bool known =
         shown.valid && shown.rows == request.terminalRows && shown.cols == request.terminalCols;
-    Painter painter(shown, traits, out);
-    if (!known) painter.forgetTerminal();
+    if (!known) {
+        shown.valid = false;
+        shown.cursorRow = shown.cursorCol = 0;
+        shown.sgrKnown = false;
+    }
     if (!request.cursorVisible && (!known || shown.cursorVisible)) out += kHideCursor;
 
-    const int rows = std::min(kScreenRows, request.terminalRows);
-    if (terminalTooSmall(request)) {
-        if (!known) paintNotice(painter, request.terminalRows, request.terminalCols);
-        painter.moveTo(std::clamp<int>(model.row, 1, std::max(1, request.terminalRows)),
-                       std::clamp<int>(model.col, 1, std::max(1, request.terminalCols)));
-    } else if (!known || changedCells(model, shown, rows, traits.utf8) < kChangesWorthARepaint) {
-        paintShortest(shown, model, traits, request, rows, !known, out);
-    } else if (!mayEraseDisplay(request)) {
-        paintShortest(shown, model, traits, request, rows, false, out);
-    } else {
-        // Much has changed: paint both ways and keep the shorter.
-        ShownScreen repainted = shown;
-        std::string repaintBytes;
-        paintShortest(repainted, model, traits, request, rows, true, repaintBytes);
-        const std::size_t start = out.size();
-        paintShortest(shown, model, traits, request, rows, false, out);
-        if (repaintBytes.size() < out.size() - start) {
-            out.resize(start);
-            out += repaintBytes;
-            shown = repainted;
-        }
-    }
+    Renderer renderer(model, shown, traits, request);
+    if (terminalTooSmall(request))
+        renderer.paintNotice(known, out);
+    else
+        renderer.paint(renderer.choose(known), out);
 
     if (request.cursorVisible && (!known || !shown.cursorVisible)) out += kShowCursor;
     shown.cursorVisible = request.cursorVisible;
@@ -660,12 +535,8 @@ void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& 
     shown.cols = static_cast<std::uint16_t>(std::clamp(request.terminalCols, 0, 0xFFFF));
 }
 
-char plainStandIn(std::uint8_t cp437) {
-    return kStandIns[cp437];
-}
-
 void renderHandOver(ShownScreen& shown, std::string& out) {
-    out += "\x1b[0m";
+    out += kResetColours;
     out += kShowCursor;
     shown.sgrKnown = false;
     shown.cursorVisible = true;
@@ -673,7 +544,7 @@ void renderHandOver(ShownScreen& shown, std::string& out) {
 }
 
 void renderTakeOver(ShownScreen& shown, std::string& out) {
-    out += "\x1b[r";
+    out += kWholeScrollRegion;
     shown.cursorRow = 0;
     shown.cursorCol = 0;
     shown.wholeScrollRegion = true;

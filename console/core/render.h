@@ -1,5 +1,6 @@
 // The renderer: mirrors the screen model to a VT terminal by difference, writing the bytes into a
-// sink. Pure: it knows what the terminal shows and changes only what differs.
+// sink. Pure: it knows what the terminal shows and changes only what differs, choosing among ways
+// of painting by what they cost in bytes.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,9 @@
 
 #include "screen.h"
 #include "shown_screen.h"
+#include "vt_codes.h"
 
 namespace schul {
-
-enum class ColourDepth { ansi16, palette256, direct };
 
 // What the terminal can do, decided once at start.
 struct TerminalTraits {
@@ -48,9 +48,6 @@ bool terminalTooSmall(const RenderRequest& request);
 // not valid: the terminal is cleared and everything painted again.
 void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& traits,
             const RenderRequest& request, std::string& out);
-
-// The plain ASCII character written for a code page 437 byte where the locale is not UTF-8.
-char plainStandIn(std::uint8_t cp437);
 
 // Bytes that hand the terminal over: colours reset and the cursor shown at its position. Used on
 // every way out and before a child or a replacement takes the terminal.

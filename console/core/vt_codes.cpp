@@ -1,0 +1,220 @@
+// How to say things to a VT terminal: SGR, CSI moves and erases, glyphs.
+#include "vt_codes.h"
+
+#include <array>
+#include <charconv>
+
+#include "cp437.h"
+#include "palette.h"
+#include "utf8.h"
+
+namespace schul {
+namespace {
+
+constexpr std::size_t digitCount(int n) {
+    std::size_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+enum class Plane { foreground, background };
+
+// The SGR parameters that select PC colour `pc` (0..15 foreground, 0..7 background).
+std::size_t colourLength(ColourDepth depth, Plane plane, int pc) {
+    switch (depth) {
+        case ColourDepth::ansi16:
+            return 2;
+        case ColourDepth::palette256:
+            return 5 + digitCount(kXtermOfPc[pc]);
+        case ColourDepth::direct: {
+            const Rgb c = kVgaPalette[pc];
+            return 5 + digitCount(c.r) + 1 + digitCount(c.g) + 1 + digitCount(c.b);
+        }
+    }
+    (void)plane;
+    return 0;
+}
+
+void appendColour(std::string& out, ColourDepth depth, Plane plane, int pc) {
+    const bool fore = plane == Plane::foreground;
+    switch (depth) {
+        case ColourDepth::ansi16:
+            appendNumber(out, !fore    ? 40 + kAnsiOfPc[pc]
+                              : pc < 8 ? 30 + kAnsiOfPc[pc]
+                                       : 90 + kAnsiOfPc[pc - 8]);
+            return;
+        case ColourDepth::palette256:
+            out += fore ? "38;5;" : "48;5;";
+            appendNumber(out, kXtermOfPc[pc]);
+            return;
+        case ColourDepth::direct:
+            out += fore ? "38;2;" : "48;2;";
+            appendNumber(out, kVgaPalette[pc].r);
+            out += ';';
+            appendNumber(out, kVgaPalette[pc].g);
+            out += ';';
+            appendNumber(out, kVgaPalette[pc].b);
+            return;
+    }
+}
+
+// The parameters of an SGR change: either the reset with everything after it, or the parts
+// that change.
+struct SgrPlan {
+    bool reset;
+    std::size_t parameterLength;
+};
+
+std::size_t resetLength(Attribute to, ColourDepth depth) {
+    return 2 + colourLength(depth, Plane::foreground, foregroundOf(to)) + 1 +
+           colourLength(depth, Plane::background, backgroundOf(to)) + (blinks(to) ? 2 : 0);
+}
+
+std::size_t changeLength(Attribute from, Attribute to, ColourDepth depth) {
+    std::size_t length = 0;
+    const auto separate = [&] {
+        if (length > 0) ++length;
+    };
+    if (blinks(from) != blinks(to)) length += blinks(to) ? 1 : 2;
+    if (foregroundOf(from) != foregroundOf(to)) {
+        separate();
+        length += colourLength(depth, Plane::foreground, foregroundOf(to));
+    }
+    if (backgroundOf(from) != backgroundOf(to)) {
+        separate();
+        length += colourLength(depth, Plane::background, backgroundOf(to));
+    }
+    return length;
+}
+
+SgrPlan planSgr(std::optional<Attribute> from, Attribute to, ColourDepth depth) {
+    const std::size_t reset = resetLength(to, depth);
+    if (from) {
+        const std::size_t change = changeLength(*from, to, depth);
+        if (change < reset) return {false, change};
+    }
+    return {true, reset};
+}
+
+struct Glyph {
+    std::uint8_t size;
+    char bytes[3];
+};
+
+constexpr std::array<Glyph, 256> kUtf8Glyphs = [] {
+    std::array<Glyph, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const Utf8Bytes u = encodeUtf8(kCp437ToUnicode[b]);
+        table[b] = {u.size, {u.bytes[0], u.bytes[1], u.bytes[2]}};
+    }
+    return table;
+}();
+
+// Plain stand-ins for a terminal without UTF-8, 16 to a line. The half blocks 221 and 222 stand
+// in as blanks: a tile face then shows as a solid block of its background colour, and tiles side
+// by side stay parted by the black column of their last half block.
+constexpr std::string_view kControlStandIns =  // 00..1F
+    " oo*****#o#*****"
+    "><|!PS-|^v><L-^v";
+constexpr std::string_view kHighStandIns =  // 7F..FF
+    "^"
+    "CueaaaaceeeiiiAA"   // 80
+    "EaAooouuyOUcLYPf"   // 90
+    "aiounNao?--%%!<>"   // A0
+    "###|++++++|+++++"   // B0
+    "++++-++++++++=++"   // C0
+    "+++++++++++##  #"   // D0
+    "asGpSsutFOOd8fen"   // E0
+    "=+><()/~o..vn2# ";  // F0
+static_assert(kControlStandIns.size() == 0x20 && kHighStandIns.size() == 0x81);
+
+constexpr std::array<char, 256> kStandIns = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[b] = b < 0x20   ? kControlStandIns[b]
+                   : b < 0x7F ? static_cast<char>(b)
+                              : kHighStandIns[b - 0x7F];
+    return table;
+}();
+
+}  // namespace
+
+std::size_t sgrLength(std::optional<Attribute> from, Attribute to, ColourDepth depth) {
+    if (from == to) return 0;
+    return 3 + planSgr(from, to, depth).parameterLength;
+}
+
+void appendSgr(std::string& out, std::optional<Attribute> from, Attribute to, ColourDepth depth) {
+    if (from == to) return;
+    out += "\x1b[";
+    if (planSgr(from, to, depth).reset) {
+        out += "0;";
+        appendColour(out, depth, Plane::foreground, foregroundOf(to));
+        out += ';';
+        appendColour(out, depth, Plane::background, backgroundOf(to));
+        if (blinks(to)) out += ";5";
+    } else {
+        bool first = true;
+        const auto separate = [&] {
+            if (!first) out += ';';
+            first = false;
+        };
+        if (blinks(*from) != blinks(to)) {
+            separate();
+            out += blinks(to) ? "5" : "25";
+        }
+        if (foregroundOf(*from) != foregroundOf(to)) {
+            separate();
+            appendColour(out, depth, Plane::foreground, foregroundOf(to));
+        }
+        if (backgroundOf(*from) != backgroundOf(to)) {
+            separate();
+            appendColour(out, depth, Plane::background, backgroundOf(to));
+        }
+    }
+    out += 'm';
+}
+
+std::size_t csiLength(int count) {
+    return 3 + (count != 1 ? digitCount(count) : 0);
+}
+
+void appendCsi(std::string& out, int count, char final) {
+    out += "\x1b[";
+    if (count != 1) appendNumber(out, count);
+    out += final;
+}
+
+std::size_t cursorPositionLength(int row, int col) {
+    std::size_t length = 3;
+    if (row != 1 || col != 1) length += digitCount(row);
+    if (col != 1) length += 1 + digitCount(col);
+    return length;
+}
+
+void appendCursorPosition(std::string& out, int row, int col) {
+    out += "\x1b[";
+    if (row != 1 || col != 1) appendNumber(out, row);
+    if (col != 1) {
+        out += ';';
+        appendNumber(out, col);
+    }
+    out += 'H';
+}
+
+std::string_view glyphBytes(std::uint8_t cp437, bool utf8) {
+    if (utf8) return {kUtf8Glyphs[cp437].bytes, kUtf8Glyphs[cp437].size};
+    return {&kStandIns[cp437], 1};
+}
+
+char plainStandIn(std::uint8_t cp437) {
+    return kStandIns[cp437];
+}
+
+}  // namespace schul
