@@ -235,31 +235,51 @@ TEST(ToneQueue, ThirtyThirdBeepWaitsUntilAToneHasBeenTaken) {
     EXPECT_EQ(gate.drained, kMaxWaitingTones + 1) << "finish returned before the device drained";
 }
 
-TEST(ToneQueue, AnIdleBackendIsClosedAndOpenedAgainForTheNextTone) {
-    std::atomic<int> opened = 0, alive = 0;
+// A device is drained and closed once idle, and opened again for the next tone; a backend that
+// holds nothing (the bell) stays, so that the tone thread sleeps without a timeout while the
+// program waits.
+TEST(ToneQueue, AnIdleDeviceIsClosedAndOpenedAgainForTheNextTone) {
     struct Counted : ToneBackend {
         std::atomic<int>& alive;
-        explicit Counted(std::atomic<int>& a) : alive(a) { ++alive; }
-        ~Counted() override { --alive; }
+        std::atomic<int>& drainedAtClose;
+        const bool device;
+        int drains = 0;
+        Counted(std::atomic<int>& a, std::atomic<int>& d, bool holds)
+            : alive(a), drainedAtClose(d), device(holds) {
+            ++alive;
+        }
+        ~Counted() override {
+            drainedAtClose = drains;
+            --alive;
+        }
         void playTone() override {}
+        void drain() override { ++drains; }
+        bool holdsDevice() const override { return device; }
     };
-    TonePlayer player(
-        [&]() -> std::unique_ptr<ToneBackend> {
-            ++opened;
-            return std::make_unique<Counted>(alive);
-        },
-        1ms, 20ms);
-    EXPECT_EQ(opened, 0) << "opened before the first tone";
-    player.beep();
-    player.beep();
-    player.finish();
-    EXPECT_EQ(opened, 1);
-    const auto deadline = Clock::now() + 10s;
-    while (alive > 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(alive, 0) << "the idle backend stayed open";
-    player.beep();
-    player.finish();
-    EXPECT_EQ(opened, 2);
+    for (const bool holdsDevice : {true, false}) {
+        SCOPED_TRACE(holdsDevice ? "a device" : "nothing held");
+        std::atomic<int> opened = 0, alive = 0, drainedAtClose = -1;
+        TonePlayer player(
+            [&]() -> std::unique_ptr<ToneBackend> {
+                ++opened;
+                return std::make_unique<Counted>(alive, drainedAtClose, holdsDevice);
+            },
+            1ms, 20ms);
+        EXPECT_EQ(opened, 0) << "opened before the first tone";
+        player.beep();
+        player.beep();
+        player.finish();
+        EXPECT_EQ(opened, 1);
+        const auto deadline = Clock::now() + (holdsDevice ? 10s : 200ms);
+        while (alive > 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+        EXPECT_EQ(alive, holdsDevice ? 0 : 1);
+        if (holdsDevice) {
+            EXPECT_GE(drainedAtClose, 1) << "closed before it had sounded all";
+        }
+        player.beep();
+        player.finish();
+        EXPECT_EQ(opened, holdsDevice ? 2 : 1);
+    }
 }
 
 TEST(ToneQueue, SoundOffNeverWaits) {

@@ -61,8 +61,9 @@ BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote,
 struct TonePlayer::State {
     BackendOpener open;
     std::chrono::nanoseconds toneLength;
-    // A backend idle this long after its last tone is closed, so that a program waiting for a key
-    // has no thread left that wakes up (an open audio device streams silence all the time).
+    // A backend that holds a device is closed this long after its last tone, so that a program
+    // waiting for a key has no thread left that wakes up (an open audio device streams silence
+    // all the time).
     std::chrono::nanoseconds idleBeforeClose;
 
     std::mutex mutex;
@@ -95,16 +96,18 @@ void TonePlayer::State::run() {
     }
 }
 
-// Returns when a tone waits or the player stops, closing an idle backend on the way.
+// Returns when a tone waits or the player stops, closing an idle device on the way. While the
+// queue is empty and no device is open, the thread sleeps without a timeout.
 void TonePlayer::State::waitForWork(std::unique_lock<std::mutex>& lock) {
     const auto work = [this] { return waiting > 0 || stopping; };
-    if (!backend || draining > 0) {
+    if (!backend || !backend->holdsDevice() || draining > 0) {
         toneQueued.wait(lock, work);
         return;
     }
     if (toneQueued.wait_until(lock, soundingUntil + idleBeforeClose, work)) return;
     std::unique_ptr<ToneBackend> idle = std::move(backend);
     lock.unlock();
+    idle->drain();
     idle.reset();
     lock.lock();
 }

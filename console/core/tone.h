@@ -15,6 +15,9 @@ inline constexpr double kToneHz = 1193180.0 / 1492.0;
 inline constexpr int kMaxWaitingTones = 32;
 inline constexpr std::chrono::nanoseconds kToneLength{
     static_cast<long long>(kToneSeconds * 1e9 + 0.5)};
+// An audio device is kept open this long after its last tone, so that beeps in quick succession
+// do not each pay for opening it; then it is closed, and nothing wakes while the program waits.
+inline constexpr std::chrono::nanoseconds kDeviceIdleBeforeClose = std::chrono::milliseconds(250);
 
 // How one tone sounds. The player does the timing: it hands each tone over when it is due, and
 // a tone lasts the player's tone length.
@@ -28,6 +31,10 @@ public:
     virtual std::chrono::nanoseconds handOverAhead() const { return {}; }
     // Called once the last tone's time is up: returns when the device has sounded all of it.
     virtual void drain() {}
+    // The backend holds a device that works while open (an audio device streams silence): it is
+    // closed as soon as it falls idle. One that holds nothing stays, so that no thread wakes
+    // while the program waits.
+    virtual bool holdsDevice() const { return false; }
 };
 
 // Writes one BEL to the terminal, under the terminal's output lock.
@@ -47,10 +54,11 @@ BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote,
 class TonePlayer {
 public:
     // A player over the given backend, played on a thread of its own; an empty opener makes a
-    // player that plays nothing and never waits. Tones last `toneLength`; the backend is closed
-    // when idle for `idleBeforeClose` and opened again for the next tone.
+    // player that plays nothing and never waits. Tones last `toneLength`; a backend that holds a
+    // device is drained and closed when idle for `idleBeforeClose` after its last tone, and
+    // opened again for the next tone.
     explicit TonePlayer(BackendOpener open, std::chrono::nanoseconds toneLength = kToneLength,
-                        std::chrono::nanoseconds idleBeforeClose = std::chrono::seconds(2));
+                        std::chrono::nanoseconds idleBeforeClose = kDeviceIdleBeforeClose);
     ~TonePlayer();  // lets waiting tones finish, then joins the thread
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;

@@ -35,6 +35,7 @@ public:
     void playTone() override;
     std::chrono::nanoseconds handOverAhead() const override;
     void drain() override;
+    bool holdsDevice() const override { return true; }
 
     // Sample frames the device has taken from its queue so far: tells when a tone has started.
     std::uint64_t framesTaken() const;
