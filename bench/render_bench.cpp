@@ -7,6 +7,7 @@
 #include "console.h"
 #include "headless.h"
 #include "menu.h"
+#include "puzzle.h"
 #include "render.h"
 #include "start_screen.h"
 
@@ -94,6 +95,40 @@ void BM_OneCellChanged(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_OneCellChanged);
+
+// The puzzle's title screen as the terminal shows it, then the board and its status lines: the
+// redraw after the key that ends the title wait.
+void BM_TitleToBoard(benchmark::State& state) {
+    HeadlessPlatform platform;
+    Console console(platform);
+    Puzzle puzzle(console);
+    platform.keys.push_back("x");
+    puzzle.startGame();  // the title, the shuffle, the key, the board
+    puzzle.showStatus();
+    const ScreenModel board = platform.model;
+    HeadlessPlatform titlePlatform;
+    Console titleConsole(titlePlatform);
+    Puzzle title(titleConsole);
+    try {
+        title.startGame();  // ends at the key wait: no key is scripted
+    } catch (const KeysExhausted&) {
+    }
+    const ScreenModel titleScreen = titlePlatform.model;
+    const auto depth = kDepths[state.range(0)].depth;
+    const TerminalTraits traits{depth, true};
+    std::string out;
+    ShownScreen shownTitle;
+    render(titleScreen, shownTitle, traits, RenderRequest{25, 80, false}, out);
+    for (auto _ : state) {
+        ShownScreen shown = shownTitle;
+        out.clear();
+        render(board, shown, traits, RenderRequest{25, 80, false}, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(kDepths[state.range(0)].name);
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_TitleToBoard)->DenseRange(0, 2);
 
 }  // namespace
 }  // namespace schul

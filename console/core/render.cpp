@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -31,15 +31,73 @@ struct Span {
     int first, last;
 };
 
-int changedCells(const ScreenModel& model, const ShownScreen& shown, int rows, bool utf8) {
-    int n = 0;
-    for (int r = 1; r <= rows; ++r) {
+// One bit for each column 1..80 of a row.
+class RowBits {
+public:
+    bool test(int col) const { return (word(col) >> bit(col)) & 1; }
+    void set(int col) { word(col) |= std::uint64_t{1} << bit(col); }
+    bool none() const { return low_ == 0 && high_ == 0; }
+    RowBits without(const RowBits& other) const {
+        RowBits r;
+        r.low_ = low_ & ~other.low_;
+        r.high_ = high_ & ~other.high_;
+        return r;
+    }
+    // The first column from `col` on that is set, or 81 when none is.
+    int firstFrom(int col) const {
+        const std::uint64_t low = col <= 64 ? low_ & (~std::uint64_t{0} << (col - 1)) : 0;
+        if (low != 0) return 1 + std::countr_zero(low);
+        const std::uint64_t high = col <= 65 ? high_ : high_ & (~std::uint64_t{0} << (col - 65));
+        return high != 0 ? 65 + std::countr_zero(high) : kScreenCols + 1;
+    }
+    // The first and the last column set; only where some is.
+    Span span() const {
+        const int first = low_ != 0 ? 1 + std::countr_zero(low_) : 65 + std::countr_zero(high_);
+        const int last = high_ != 0 ? 64 + std::bit_width(high_) : std::bit_width(low_);
+        return {first, last};
+    }
+
+private:
+    std::uint64_t& word(int col) { return col <= 64 ? low_ : high_; }
+    std::uint64_t word(int col) const { return col <= 64 ? low_ : high_; }
+    static int bit(int col) { return (col - 1) % 64; }
+
+    std::uint64_t low_ = 0;   // columns 1..64
+    std::uint64_t high_ = 0;  // columns 65..80
+};
+
+// Where the model differs from a picture the terminal may show (what it shows now, or a cleared
+// terminal): in its bytes, and in what the terminal shows.
+struct Baseline {
+    std::array<RowBits, kScreenRows> bytesDiffer;
+    std::array<RowBits, kScreenRows> looksDiffer;
+};
+
+Baseline baselineOf(const ScreenModel& model, const ShownScreen& shown, bool utf8) {
+    Baseline b;
+    for (int r = 1; r <= kScreenRows; ++r) {
         if (std::memcmp(model.cells[r - 1], shown.cells[r - 1], sizeof shown.cells[0]) == 0)
             continue;
-        for (int c = 1; c <= kScreenCols; ++c)
-            n += !looksSame(model.at(r, c), shown.cells[r - 1][c - 1], utf8);
+        for (int c = 1; c <= kScreenCols; ++c) {
+            const Cell& has = shown.cells[r - 1][c - 1];
+            if (model.at(r, c) == has) continue;
+            b.bytesDiffer[r - 1].set(c);
+            if (!looksSame(model.at(r, c), has, utf8)) b.looksDiffer[r - 1].set(c);
+        }
     }
-    return n;
+    return b;
+}
+
+Baseline clearedBaselineOf(const ScreenModel& model, Attribute blank, bool utf8) {
+    Baseline b;
+    const Cell cleared{' ', blank};
+    for (int r = 1; r <= kScreenRows; ++r)
+        for (int c = 1; c <= kScreenCols; ++c) {
+            if (model.at(r, c) == cleared) continue;
+            b.bytesDiffer[r - 1].set(c);
+            if (!looksSame(model.at(r, c), cleared, utf8)) b.looksDiffer[r - 1].set(c);
+        }
+    return b;
 }
 
 // ---- Output -------------------------------------------------------------------------------------
@@ -154,10 +212,11 @@ enum class Cells { changed, all };
 // wrap, and terminals differ in what a relative move does then), so the next move is absolute.
 class Painter {
 public:
-    Painter(const ScreenModel& model, const ShownScreen& shown, const TerminalTraits& traits,
-            Output& out)
+    Painter(const ScreenModel& model, const ShownScreen& shown, const Baseline& baseline,
+            const TerminalTraits& traits, Output& out)
         : model_(model),
           shown_(shown),
+          baseline_(&baseline),
           traits_(traits),
           out_(out),
           cursorRow_(shown.cursorRow),
@@ -170,9 +229,9 @@ public:
             for (auto& line : shown.cells)
                 for (auto& cell : line) cell = Cell{' ', *cleared_};
         for (int r = 1; r <= kScreenRows; ++r) {
-            if (writtenInRow_[r - 1] == 0) continue;
+            if (written_[r - 1].none()) continue;
             for (int c = 1; c <= kScreenCols; ++c)
-                if (written(r, c)) shown.cells[r - 1][c - 1] = model_.at(r, c);
+                if (written_[r - 1].test(c)) shown.cells[r - 1][c - 1] = model_.at(r, c);
         }
         shown.cursorRow = static_cast<std::uint8_t>(cursorRow_);
         shown.cursorCol = static_cast<std::uint8_t>(cursorCol_);
@@ -185,13 +244,14 @@ public:
         sgr_ = a;
     }
 
-    // Erased cells take the colours in force, so the terminal then holds blanks in `a`.
-    void clear(Attribute a) {
+    // Erased cells take the colours in force, so the terminal then holds blanks in `a`, whose
+    // differences from the model `cleared` holds.
+    void clear(Attribute a, const Baseline& cleared) {
         setAttribute(a);
         out_.text(kEraseDisplay);
         cleared_ = a;
-        written_.reset();
-        writtenInRow_.fill(0);
+        baseline_ = &cleared;
+        written_.fill({});
     }
 
     // Paints the cells of rows 1..rows that differ from what the terminal shows (or all of them),
@@ -199,7 +259,8 @@ public:
     void paint(int rows, Cells which, std::optional<Attribute> only = std::nullopt) {
         for (int r = 1; r <= rows; ++r) {
             const Span span = spanOf(r, which);
-            for (int c = span.first; c <= span.last; ++c) {
+            for (int c = nextDue(r, span.first, which); c <= span.last;
+                 c = nextDue(r, c + 1, which)) {
                 if (!due(r, c, which, only)) continue;
                 const Cell& wanted = model_.at(r, c);
                 moveOrRewrite(r, c, wanted.attr);
@@ -261,42 +322,30 @@ public:
     }
 
 private:
-    bool written(int row, int col) const { return written_[(row - 1) * kScreenCols + (col - 1)]; }
-    void markWritten(int row, int col) {
-        const std::size_t i = (row - 1) * kScreenCols + (col - 1);
-        if (!written_[i]) ++writtenInRow_[row - 1];
-        written_.set(i);
-    }
-
-    // What the terminal shows at (row, col) as far as this painting knows.
-    Cell shownAt(int row, int col) const {
-        if (written(row, col)) return model_.at(row, col);
-        if (cleared_) return Cell{' ', *cleared_};
-        return shown_.cells[row - 1][col - 1];
-    }
+    void markWritten(int row, int col) { written_[row - 1].set(col); }
 
     bool isBlank(std::uint8_t ch) const { return lookOf(ch, traits_.utf8) == U' '; }
 
     // The columns of a row that may hold cells to paint: from the first to the last whose bytes
-    // differ from what the terminal shows.
+    // differ from what the terminal shows (a cell written by this painting shows the model).
     Span spanOf(int row, Cells which) const {
         if (which == Cells::all) return {1, kScreenCols};
-        if (!cleared_ && writtenInRow_[row - 1] == 0 &&
-            std::memcmp(model_.cells[row - 1], shown_.cells[row - 1], sizeof shown_.cells[0]) == 0)
-            return {1, 0};
-        int first = 1, last = kScreenCols;
-        while (first <= kScreenCols && model_.at(row, first) == shownAt(row, first)) ++first;
-        if (first > kScreenCols) return {1, 0};
-        while (model_.at(row, last) == shownAt(row, last)) --last;
-        return {first, last};
+        const RowBits differ = baseline_->bytesDiffer[row - 1].without(written_[row - 1]);
+        return differ.none() ? Span{1, 0} : differ.span();
     }
 
-    // Whether the cell is to be painted: it differs from what the terminal shows (or all are
+    // The first column from `col` on that may be due (past the end of the row when none is).
+    int nextDue(int row, int col, Cells which) const {
+        if (which == Cells::all || col > kScreenCols) return col;
+        return baseline_->looksDiffer[row - 1].without(written_[row - 1]).firstFrom(col);
+    }
+
+    // Whether the cell is to be painted: it looks other than what the terminal shows (or all are
     // painted), and it is to be shown in `only` where that is given.
     bool due(int row, int col, Cells which, std::optional<Attribute> only) const {
-        const Cell& wanted = model_.at(row, col);
-        if (only && wanted.attr != *only) return false;
-        return which == Cells::all || !looksSame(wanted, shownAt(row, col), traits_.utf8);
+        if (only && model_.at(row, col).attr != *only) return false;
+        return which == Cells::all ||
+               (baseline_->looksDiffer[row - 1].test(col) && !written_[row - 1].test(col));
     }
 
     bool rewriteIsShorter(int row, int col, std::size_t moveLength,
@@ -362,13 +411,13 @@ private:
 
     const ScreenModel& model_;
     const ShownScreen& shown_;
+    const Baseline* baseline_;  // the differences from what the terminal shows
     const TerminalTraits& traits_;
     Output& out_;
     int cursorRow_, cursorCol_;  // 0: unknown
     std::optional<Attribute> sgr_;
-    std::optional<Attribute> cleared_;  // the terminal was erased in this attribute
-    std::bitset<kScreenRows * kScreenCols> written_;
-    std::array<std::uint8_t, kScreenRows> writtenInRow_{};
+    std::optional<Attribute> cleared_;            // the terminal was erased in this attribute
+    std::array<RowBits, kScreenRows> written_{};  // the cells this painting wrote
 };
 
 // The attribute of most blank cells of the painted rows: clearing in it leaves the most cells
@@ -406,17 +455,23 @@ struct Plan {
 // The picture of rows 1..rows painted by `plan` and the cursor put at the model's cursor (row 25
 // stands on row 24 when only 24 rows are shown). Where erasing does not colour the cells, or may
 // not be used, every cell is painted instead.
-void paintPicture(Painter& painter, const ScreenModel& model, const TerminalTraits& traits,
-                  const RenderRequest& request, int rows, Plan plan) {
+// `cleared` holds the differences from the terminal erased in `blank`.
+struct Clearing {
+    Attribute blank;
+    const Baseline* cleared;
+};
+
+void paintPicture(Painter& painter, const TerminalTraits& traits, const RenderRequest& request,
+                  int rows, int cursorRow, int cursorCol, Plan plan, const Clearing& clearing) {
     const bool erase = plan.clearFirst && mayEraseDisplay(request);
-    if (erase) painter.clear(commonBlankAttribute(model, rows));
+    if (erase) painter.clear(clearing.blank, *clearing.cleared);
     const bool all = plan.clearFirst && !(erase && traits.eraseTakesBackground);
     const Cells which = all ? Cells::all : Cells::changed;
     if (plan.order == Order::byColour)
         painter.paintByColour(rows, which);
     else
         painter.paint(rows, which);
-    painter.moveOrRewrite(std::min<int>(model.row, rows), model.col, std::nullopt);
+    painter.moveOrRewrite(std::min(cursorRow, rows), cursorCol, std::nullopt);
 }
 
 class Renderer {
@@ -427,31 +482,35 @@ public:
           shown_(shown),
           traits_(traits),
           request_(request),
-          rows_(std::min(kScreenRows, request.terminalRows)) {}
+          rows_(std::min(kScreenRows, request.terminalRows)),
+          current_(baselineOf(model, shown, traits.utf8)) {}
 
-    // What painting by `plan` at `depth` costs.
-    std::size_t cost(Plan plan, ColourDepth depth) const {
-        TerminalTraits traits = traits_;
-        traits.depth = depth;
-        Output counter(nullptr, depth);
-        Painter painter(model_, shown_, traits, counter);
-        paintPicture(painter, model_, traits, request_, rows_, plan);
-        return counter.size();
+    // What painting by `plan` at `depth` costs; each is counted once.
+    std::size_t cost(Plan plan, ColourDepth depth) {
+        std::optional<std::size_t>& known =
+            costs_[plan.clearFirst][static_cast<int>(plan.order)][static_cast<int>(depth)];
+        if (!known) {
+            TerminalTraits traits = traits_;
+            traits.depth = depth;
+            Output counter(nullptr, depth);
+            run(plan, traits, counter);
+            known = counter.size();
+        }
+        return *known;
     }
 
     // Row by row or colour by colour, whichever takes fewer bytes in 16 colours, so that deeper
     // colours differ only in their longer colour sequences.
-    Plan shortest(bool clearFirst) const {
+    Plan shortest(bool clearFirst) {
         const Plan rowByRow{clearFirst, Order::rowByRow}, byColour{clearFirst, Order::byColour};
         return cost(byColour, ColourDepth::ansi16) < cost(rowByRow, ColourDepth::ansi16) ? byColour
                                                                                          : rowByRow;
     }
 
     // Where much has changed, clearing first may be shorter than painting the differences.
-    Plan choose(bool known) const {
+    Plan choose(bool known) {
         if (!known) return shortest(true);
-        if (changedCells(model_, shown_, rows_, traits_.utf8) < kChangesWorthARepaint ||
-            !mayEraseDisplay(request_))
+        if (changedCells() < kChangesWorthARepaint || !mayEraseDisplay(request_))
             return shortest(false);
         const Plan repaint = shortest(true), differences = shortest(false);
         return cost(repaint, traits_.depth) < cost(differences, traits_.depth) ? repaint
@@ -460,19 +519,17 @@ public:
 
     void paint(Plan plan, std::string& out) {
         Output output(&out, traits_.depth);
-        Painter painter(model_, shown_, traits_, output);
-        paintPicture(painter, model_, traits_, request_, rows_, plan);
-        painter.commit(shown_);
+        run(plan, traits_, output).commit(shown_);
     }
 
     // The notice instead of the screen, painted when the terminal is not known; the cursor
     // kept within the terminal.
     void paintNotice(bool known, std::string& out) {
         Output output(&out, traits_.depth);
-        Painter painter(model_, shown_, traits_, output);
+        Painter painter(model_, shown_, current_, traits_, output);
         const int rows = request_.terminalRows, cols = request_.terminalCols;
         if (!known) {
-            painter.clear(kLightGreyOnBlack);
+            painter.clear(kLightGreyOnBlack, clearedBaseline(kLightGreyOnBlack));
             const auto lines = sizeNoticeLines(rows, cols);
             for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
                 painter.moveTo(i + 1, 1);
@@ -485,11 +542,46 @@ public:
     }
 
 private:
+    Painter run(Plan plan, const TerminalTraits& traits, Output& out) {
+        Painter painter(model_, shown_, current_, traits, out);
+        Clearing clearing{kLightGreyOnBlack, nullptr};
+        if (plan.clearFirst) {
+            if (!commonBlank_) commonBlank_ = commonBlankAttribute(model_, rows_);
+            clearing.blank = *commonBlank_;
+            clearing.cleared = &clearedBaseline(clearing.blank);
+        }
+        paintPicture(painter, traits, request_, rows_, model_.row, model_.col, plan, clearing);
+        return painter;
+    }
+
+    const Baseline& clearedBaseline(Attribute blank) {
+        if (!cleared_ || clearedBlank_ != blank) {
+            cleared_ = clearedBaselineOf(model_, blank, traits_.utf8);
+            clearedBlank_ = blank;
+        }
+        return *cleared_;
+    }
+
+    int changedCells() const {
+        int n = 0;
+        for (int r = 1; r <= rows_; ++r) {
+            const RowBits& looks = current_.looksDiffer[r - 1];
+            if (looks.none()) continue;
+            for (int c = 1; c <= kScreenCols; ++c) n += looks.test(c);
+        }
+        return n;
+    }
+
     const ScreenModel& model_;
     ShownScreen& shown_;
     const TerminalTraits& traits_;
     const RenderRequest& request_;
     const int rows_;
+    const Baseline current_;  // the differences from what the terminal shows now
+    std::optional<Attribute> commonBlank_;
+    std::optional<Baseline> cleared_;
+    Attribute clearedBlank_ = kLightGreyOnBlack;
+    std::optional<std::size_t> costs_[2][2][3];
 };
 
 }  // namespace
