@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -322,7 +323,8 @@ bool reportInProcess() {
     for (const Depth& d : kDepths) {
         const Summary s = summarise(playInProcess(d.depth, moves));
         if (d.depth == ColourDepth::ansi16) ansi16 = s;
-        const bool sameOtherBytes = s.all - s.colour == ansi16.all - ansi16.colour;
+        const bool sameOtherBytes =
+            std::abs((s.all - s.colour) - (ansi16.all - ansi16.colour)) < 1e-6;
         if (!sameOtherBytes) std::printf("  %s: more than its colours differs\n", d.name);
         within = printLine(d.name, s, budgetFor(s, ansi16)) && sameOtherBytes && within;
     }

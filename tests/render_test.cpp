@@ -103,7 +103,7 @@ TEST(RenderBytes, ChangesOnAKnownScreen) {
              put(m, 7, 80, "A");
              m.moveCursor(7, 80);
          },
-         "\x1b[7;80HA\r\x1b[79C"},
+         "\x1b[7;80HA\x1b[80G"},
         {"a return reaches column 1",
          [](ScreenModel& m) {
              put(m, 5, 70, "A");
@@ -370,12 +370,26 @@ TEST(RenderBytes, MovesUpAndDownOnlyOnATakenOverTerminal) {
         std::function<void(ScreenModel&)> edit;
         std::string takenOver, otherwise;
     } cases[] = {
+        // A line feed moves down one row; within a whole-screen scrolling region it never
+        // scrolls above the last row.
         {"down into the same column",
          [](ScreenModel& m) {
              put(m, 5, 10, "A");
              put(m, 6, 10, "B");
          },
-         "\x1b[5;10HA\x1b[B\x1b[DB\x1b[H", "\x1b[5;10HA\x1b[6;10HB\x1b[H"},
+         "\x1b[5;10HA\n\x1b[DB\x1b[H", "\x1b[5;10HA\x1b[6;10HB\x1b[H"},
+        {"down four rows by a move",
+         [](ScreenModel& m) {
+             put(m, 5, 10, "A");
+             put(m, 9, 11, "B");
+         },
+         "\x1b[5;10HA\x1b[4BB\x1b[H", "\x1b[5;10HA\x1b[9;11HB\x1b[H"},
+        {"to a column of the row below",
+         [](ScreenModel& m) {
+             put(m, 5, 70, "A");
+             put(m, 6, 3, "B");
+         },
+         "\x1b[5;70HA\n\x1b[3GB\x1b[H", "\x1b[5;70HA\x1b[6;3HB\x1b[H"},
         {"the cursor up",
          [](ScreenModel& m) {
              put(m, 5, 10, "A");
@@ -387,7 +401,7 @@ TEST(RenderBytes, MovesUpAndDownOnlyOnATakenOverTerminal) {
              put(m, 11, 80, "A");
              m.moveCursor(12, 1);
          },
-         "\x1b[11;80HA\r\x1b[B", "\x1b[11;80HA\x1b[12H"},
+         "\x1b[11;80HA\r\n", "\x1b[11;80HA\x1b[12H"},
     };
     for (const auto& c : cases) {
         ScreenModel model;
@@ -438,7 +452,7 @@ TEST(RenderBytes, PaintsColourByColourWhereThatIsShorter) {
     put(model, 16, 10, "B");
     put(model, 17, 10, "C", kWhite);
     EXPECT_EQ(readable(renderBytes(model, shown)),
-              readable("\x1b[16;10HB\x1b[A\x1b[D\x1b[97mA\x1b[2B\x1b[DC\x1b[H"));
+              readable("\x1b[16;10HB\x1b[A\x1b[D\x1b[97mA\n\n\x1b[DC\x1b[H"));
     EXPECT_EQ(renderBytes(model, shown), "");
 }
 

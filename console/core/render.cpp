@@ -140,6 +140,10 @@ private:
 
 // ---- Cursor moves ---------------------------------------------------------------------------
 
+// Down a few rows, line feeds are shorter than a cursor move. Within a scrolling region that is
+// the whole screen, a line feed above its last row only moves the cursor down.
+constexpr int kMostLineFeeds = 3;
+
 // One way from the cursor to a cell: absolute, or relative (carriage return, up or down, left or
 // right), with its length.
 struct Move {
@@ -147,11 +151,17 @@ struct Move {
     int row = 1, col = 1;  // absolute
     bool carriageReturn = false;
     int down = 0, up = 0, right = 0, left = 0;
+    int column = 0;  // to this column of the row (CHA), when not 0
 
+    bool byLineFeeds() const { return down > 0 && down <= kMostLineFeeds; }
     std::size_t length() const {
         if (absolute) return cursorPositionLength(row, col);
-        return (carriageReturn ? 1 : 0) + (down ? csiLength(down) : 0) + (up ? csiLength(up) : 0) +
-               (right ? csiLength(right) : 0) + (left ? csiLength(left) : 0);
+        const std::size_t vertical = byLineFeeds() ? static_cast<std::size_t>(down)
+                                     : down        ? csiLength(down)
+                                     : up          ? csiLength(up)
+                                                   : 0;
+        return (carriageReturn ? 1 : 0) + vertical + (right ? csiLength(right) : 0) +
+               (left ? csiLength(left) : 0) + (column ? csiLength(column) : 0);
     }
     void write(Output& out) const {
         if (absolute) {
@@ -159,16 +169,20 @@ struct Move {
             return;
         }
         if (carriageReturn) out.text("\r");
-        if (down) out.csi(down, 'B');
+        if (byLineFeeds())
+            out.text(std::string_view("\n\n\n", static_cast<std::size_t>(down)));
+        else if (down)
+            out.csi(down, 'B');
         if (up) out.csi(up, 'A');
         if (right) out.csi(right, 'C');
         if (left) out.csi(left, 'D');
+        if (column) out.csi(column, 'G');
     }
 };
 
 // The shortest safe way from (fromRow, fromCol) (0: unknown) to (row, col). Along the row by a
-// carriage return or a move left or right, which can never scroll; up and down only where the
-// scrolling region is known to be the whole screen, as such a move stops at its margins.
+// carriage return, a move left or right or to a column, which can never scroll; up and down only
+// where the scrolling region is known to be the whole screen, as such a move stops at its margins.
 Move cheapestMove(int fromRow, int fromCol, int row, int col, bool wholeScrollRegion) {
     Move best;
     best.row = row;
@@ -195,10 +209,17 @@ Move cheapestMove(int fromRow, int fromCol, int row, int col, bool wholeScrollRe
     fromLineStart.carriageReturn = true;
     fromLineStart.right = col - 1;
     consider(fromLineStart);
+    Move toColumn = vertical;
+    toColumn.column = col;
+    consider(toColumn);
     return best;
 }
 
 // ---- Painting ---------------------------------------------------------------------------------
+
+// Every choice of how to paint is priced in 16 colours, so that deeper colours differ only in
+// their longer colour sequences.
+constexpr ColourDepth kPricingDepth = ColourDepth::ansi16;
 
 enum class Order { rowByRow, byColour };
 enum class Cells { changed, all };
@@ -351,7 +372,7 @@ private:
     bool rewriteIsShorter(int row, int col, std::size_t moveLength,
                           std::optional<Attribute> next) const {
         const auto sgrCost = [&](std::optional<Attribute> from) {
-            return next ? sgrLength(from, *next, out_.depth()) : 0;
+            return next ? sgrLength(from, *next, kPricingDepth) : 0;
         };
         const std::size_t limit = moveLength + sgrCost(sgr_);
         std::optional<Attribute> sgr = sgr_;
@@ -360,7 +381,7 @@ private:
         for (; c < col && rewrite < limit; ++c) {
             const Cell& cell = model_.at(row, c);
             rewrite +=
-                sgrLength(sgr, cell.attr, out_.depth()) + glyphBytes(cell.ch, traits_.utf8).size();
+                sgrLength(sgr, cell.attr, kPricingDepth) + glyphBytes(cell.ch, traits_.utf8).size();
             sgr = cell.attr;
         }
         return c == col && rewrite + sgrCost(sgr) < limit;
@@ -485,26 +506,23 @@ public:
           rows_(std::min(kScreenRows, request.terminalRows)),
           current_(baselineOf(model, shown, traits.utf8)) {}
 
-    // What painting by `plan` at `depth` costs; each is counted once.
-    std::size_t cost(Plan plan, ColourDepth depth) {
-        std::optional<std::size_t>& known =
-            costs_[plan.clearFirst][static_cast<int>(plan.order)][static_cast<int>(depth)];
+    // What painting by `plan` costs, priced in 16 colours; each is counted once.
+    std::size_t cost(Plan plan) {
+        std::optional<std::size_t>& known = costs_[plan.clearFirst][static_cast<int>(plan.order)];
         if (!known) {
             TerminalTraits traits = traits_;
-            traits.depth = depth;
-            Output counter(nullptr, depth);
+            traits.depth = kPricingDepth;
+            Output counter(nullptr, kPricingDepth);
             run(plan, traits, counter);
             known = counter.size();
         }
         return *known;
     }
 
-    // Row by row or colour by colour, whichever takes fewer bytes in 16 colours, so that deeper
-    // colours differ only in their longer colour sequences.
+    // Row by row or colour by colour, whichever is shorter.
     Plan shortest(bool clearFirst) {
         const Plan rowByRow{clearFirst, Order::rowByRow}, byColour{clearFirst, Order::byColour};
-        return cost(byColour, ColourDepth::ansi16) < cost(rowByRow, ColourDepth::ansi16) ? byColour
-                                                                                         : rowByRow;
+        return cost(byColour) < cost(rowByRow) ? byColour : rowByRow;
     }
 
     // Where much has changed, clearing first may be shorter than painting the differences.
@@ -513,8 +531,7 @@ public:
         if (changedCells() < kChangesWorthARepaint || !mayEraseDisplay(request_))
             return shortest(false);
         const Plan repaint = shortest(true), differences = shortest(false);
-        return cost(repaint, traits_.depth) < cost(differences, traits_.depth) ? repaint
-                                                                               : differences;
+        return cost(repaint) < cost(differences) ? repaint : differences;
     }
 
     void paint(Plan plan, std::string& out) {
@@ -581,7 +598,7 @@ private:
     std::optional<Attribute> commonBlank_;
     std::optional<Baseline> cleared_;
     Attribute clearedBlank_ = kLightGreyOnBlack;
-    std::optional<std::size_t> costs_[2][2][3];
+    std::optional<std::size_t> costs_[2][2];
 };
 
 }  // namespace
