@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cp437.h"
+#include "files.h"
+#include "terminfo.h"
 #include "text.h"
 
 namespace schul {
@@ -380,7 +382,7 @@ TEST(KeyDecoder, LargePasteDecodesFully) {
 }
 
 TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
-    const KeySequences keys = terminfoKeys("xterm");
+    const KeySequences keys = readTerminfo("xterm").keys;
     const std::pair<std::string, std::string> expected[] = {
         {"\x1bOP", fKey(1)},
         {"\x1b[1;2P", scanCodeKey(84)},    // kf13: Shift-F1
@@ -397,13 +399,13 @@ TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
 
 // Where Shift-F1 is numbered on as F11 (the Linux console), kf13 is not Shift-F1.
 TEST(Terminfo, VtNumberedF13IsNotTakenAsShiftF1) {
-    const KeySequences keys = terminfoKeys("linux");
+    const KeySequences keys = readTerminfo("linux").keys;
     EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair{"\x1b[[A"s, fKey(1)}), keys.end());
     for (const auto& [sequence, key] : keys) EXPECT_NE(sequence, "\x1b[25~") << test::hexBytes(key);
 }
 
 TEST(Terminfo, MergedEntriesAddSequencesButNeverOverrideOrTakeCharacters) {
-    const KeySequences sun = terminfoKeys("sun");  // kf1 \E[224z, kdch1 DEL
+    const KeySequences sun = readTerminfo("sun").keys;  // kf1 \E[224z, kdch1 DEL
     EXPECT_EQ(decodeAll(KeyDecoder(), "\x1b[224z").keys, Keys{kNone});
     EXPECT_EQ(decodeAll(KeyDecoder(sun), "\x1b[224z").keys, Keys{fKey(1)});
     EXPECT_EQ(decodeAll(KeyDecoder(sun), "\x7f").keys, Keys{"\b"});
@@ -423,7 +425,8 @@ TEST(Terminfo, UnknownTerminalGivesNothingAndPrintsNothing) {
     const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
     dup2(fileno(capture), STDOUT_FILENO);
     dup2(fileno(capture), STDERR_FILENO);
-    const KeySequences keys = terminfoKeys("no-such-terminal-anywhere");
+    const TerminfoEntry entry = readTerminfo("no-such-terminal-anywhere");
+    const KeySequences& keys = entry.keys;
     std::fflush(stdout);
     std::fflush(stderr);
     dup2(savedOut, STDOUT_FILENO);
@@ -435,7 +438,61 @@ TEST(Terminfo, UnknownTerminalGivesNothingAndPrintsNothing) {
     ASSERT_EQ(fstat(fileno(capture), &printed), 0);
     EXPECT_EQ(printed.st_size, 0) << "something was printed";
     std::fclose(capture);
-    EXPECT_TRUE(terminfoKeys(nullptr).empty());
+    EXPECT_TRUE(readTerminfo(nullptr).keys.empty());
+}
+
+// The path of a compiled terminfo entry, in the two places systems keep them.
+std::string compiledEntry(const std::string& name) {
+    for (const std::string dir : {"/lib/terminfo", "/usr/share/terminfo", "/etc/terminfo"}) {
+        const std::string path = dir + "/" + name.substr(0, 1) + "/" + name;
+        if (test::readFile(path)) return path;
+    }
+    return {};
+}
+
+// One changed byte in an entry may make libtinfo crash, overrun its buffers or complain on the
+// terminal while it reads the entry: none of that may reach the program, which then knows the
+// entry as damaged or as what libtinfo made of it, and never crashes.
+TEST(Terminfo, ADamagedEntryNeitherCrashesNorPrints) {
+    const std::string real = compiledEntry("xterm");
+    if (real.empty()) GTEST_SKIP() << "no compiled xterm entry here";
+    const std::string original = *test::readFile(real);
+    test::TempDir dir;
+    const std::string copy = dir / "x/xterm";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    const int savedErr = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    const char* savedTerminfo = std::getenv("TERMINFO");
+    const std::string keepTerminfo = savedTerminfo ? savedTerminfo : "";
+    setenv("TERMINFO", dir.path().c_str(), 1);
+    std::size_t found = 0;
+    for (std::size_t offset = 0; offset < original.size(); offset += 7) {
+        std::string damaged = original;
+        damaged[offset] = static_cast<char>(damaged[offset] ^ 0x5A);
+        test::writeFile(copy, damaged);
+        found += readTerminfo("xterm").found;
+    }
+    if (savedTerminfo)
+        setenv("TERMINFO", keepTerminfo.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
+    dup2(savedErr, STDERR_FILENO);
+    close(savedErr);
+    struct stat printed {};
+    ASSERT_EQ(fstat(fileno(capture), &printed), 0);
+    std::fclose(capture);
+    EXPECT_EQ(printed.st_size, 0) << "libtinfo printed";
+    EXPECT_GT(found, 0u) << "no damaged entry was read at all";
+    test::writeFile(copy, original);
+    setenv("TERMINFO", dir.path().c_str(), 1);
+    EXPECT_TRUE(readTerminfo("xterm").found) << "the undamaged copy";
+    if (savedTerminfo)
+        setenv("TERMINFO", keepTerminfo.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
 }
 
 TEST(EscapeDelay, NumberInRangeElseTwentyFive) {

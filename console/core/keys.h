@@ -65,11 +65,6 @@ private:
     std::size_t longestSequence_ = 0;
 };
 
-// The key strings of the terminfo entry for `term` (key_f1.., key_up.., key_home..), as pairs
-// of sequence and Key string; empty when there is no such entry. Prints nothing, and leaves the
-// current libtinfo entry as it found it (call it before other threads use libtinfo).
-KeySequences terminfoKeys(const char* term);
-
 // The Escape wait in milliseconds: ESCDELAY where that is a number 0..10000, else 25.
 int escapeDelayMs(const char* escdelay);
 

@@ -261,6 +261,7 @@ public:
     }
 
     void setAttribute(Attribute a) {
+        if (sgr_ == a) return;
         out_.sgr(sgr_, a);
         sgr_ = a;
     }
@@ -394,7 +395,8 @@ private:
     int blanksToErase(int row, int col, int last, Cells which,
                       std::optional<Attribute> only) const {
         const Attribute a = model_.at(row, col).attr;
-        if (!traits_.eraseTakesBackground || blinks(a)) return 0;
+        if (!traits_.eraseTakesBackground || blinks(a) || !isBlank(model_.at(row, col).ch))
+            return 0;
         int end = col;  // one past the run
         while (end <= last && model_.at(row, end).attr == a && isBlank(model_.at(row, end).ch) &&
                due(row, end, which, only))

@@ -6,7 +6,6 @@
 
 #include "cp437.h"
 #include "palette.h"
-#include "utf8.h"
 
 namespace schul {
 namespace {
@@ -102,47 +101,6 @@ SgrPlan planSgr(std::optional<Attribute> from, Attribute to, ColourDepth depth) 
     return {true, reset};
 }
 
-struct Glyph {
-    std::uint8_t size;
-    char bytes[3];
-};
-
-constexpr std::array<Glyph, 256> kUtf8Glyphs = [] {
-    std::array<Glyph, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        const Utf8Bytes u = encodeUtf8(kCp437ToUnicode[b]);
-        table[b] = {u.size, {u.bytes[0], u.bytes[1], u.bytes[2]}};
-    }
-    return table;
-}();
-
-// Plain stand-ins for a terminal without UTF-8, 16 to a line. The half blocks 221 and 222 stand
-// in as blanks: a tile face then shows as a solid block of its background colour, and tiles side
-// by side stay parted by the black column of their last half block.
-constexpr std::string_view kControlStandIns =  // 00..1F
-    " oo*****#o#*****"
-    "><|!PS-|^v><L-^v";
-constexpr std::string_view kHighStandIns =  // 7F..FF
-    "^"
-    "CueaaaaceeeiiiAA"   // 80
-    "EaAooouuyOUcLYPf"   // 90
-    "aiounNao?--%%!<>"   // A0
-    "###|++++++|+++++"   // B0
-    "++++-++++++++=++"   // C0
-    "+++++++++++##  #"   // D0
-    "asGpSsutFOOd8fen"   // E0
-    "=+><()/~o..vn2# ";  // F0
-static_assert(kControlStandIns.size() == 0x20 && kHighStandIns.size() == 0x81);
-
-constexpr std::array<char, 256> kStandIns = [] {
-    std::array<char, 256> table{};
-    for (int b = 0; b < 256; ++b)
-        table[b] = b < 0x20   ? kControlStandIns[b]
-                   : b < 0x7F ? static_cast<char>(b)
-                              : kHighStandIns[b - 0x7F];
-    return table;
-}();
-
 }  // namespace
 
 std::size_t sgrLength(std::optional<Attribute> from, Attribute to, ColourDepth depth) {
@@ -206,15 +164,6 @@ void appendCursorPosition(std::string& out, int row, int col) {
         appendNumber(out, col);
     }
     out += 'H';
-}
-
-std::string_view glyphBytes(std::uint8_t cp437, bool utf8) {
-    if (utf8) return {kUtf8Glyphs[cp437].bytes, kUtf8Glyphs[cp437].size};
-    return {&kStandIns[cp437], 1};
-}
-
-char plainStandIn(std::uint8_t cp437) {
-    return kStandIns[cp437];
 }
 
 }  // namespace schul

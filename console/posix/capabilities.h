@@ -5,11 +5,13 @@
 #include <string>
 
 #include "render.h"
+#include "terminfo.h"
 
 namespace schul {
 
-// Reads the terminfo entry for `term` (output on `fd`) and sets the program's character-type
-// locale from the environment.
-TerminalTraits terminalTraits(const std::string& term, const std::string& colorterm, int fd);
+// The traits from TERM, COLORTERM and the terminal's terminfo entry; sets the program's
+// character-type locale from the environment to learn its character set.
+TerminalTraits terminalTraits(const std::string& term, const std::string& colorterm,
+                              const TerminfoEntry& entry);
 
 }  // namespace schul

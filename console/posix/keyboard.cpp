@@ -22,12 +22,20 @@ bool hungUp(int fd) {
 
 }  // namespace
 
-Keyboard::Keyboard(int fd, const KeySequences& terminfo, PendingInput& pending, int escapeDelayMs)
+Keyboard::Keyboard(int fd, KeySequences terminfo, PendingInput& pending, int escapeDelayMs)
     : fd_(fd),
-      decoder_(terminfo),
-      reader_(decoder_, pending),
+      terminfo_(std::move(terminfo)),
+      pending_(pending),
       escapeDelay_(escapeDelayMs),
       escapeDeadline_(Clock::now() + escapeDelay_) {}
+
+KeyReader& Keyboard::reader() {
+    if (!reader_) {
+        decoder_.emplace(terminfo_);
+        reader_.emplace(*decoder_, pending_);
+    }
+    return *reader_;
+}
 
 // One byte of the terminal's queue, if one waits.
 bool Keyboard::readByte(char& byte) {
@@ -41,18 +49,19 @@ bool Keyboard::readByte(char& byte) {
 }
 
 std::optional<std::string> Keyboard::take() {
-    if (auto key = reader_.takeKey()) return key;
+    KeyReader& keys = reader();
+    if (auto key = keys.takeKey()) return key;
     char byte;
     while (!lost_ && readByte(byte)) {
-        if (auto key = reader_.feed(byte)) return key;
+        if (auto key = keys.feed(byte)) return key;
         escapeDeadline_ = Clock::now() + escapeDelay_;
     }
-    if (reader_.awaitingMore() && Clock::now() >= escapeDeadline_) return reader_.timeOut();
+    if (keys.awaitingMore() && Clock::now() >= escapeDeadline_) return keys.timeOut();
     return std::nullopt;
 }
 
 int Keyboard::waitLimitMs() const {
-    if (!reader_.awaitingMore()) return -1;
+    if (pending_.length == 0 && !pending_.skipping) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeDeadline_ - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }

@@ -14,8 +14,9 @@ namespace schul {
 class Keyboard {
 public:
     // `pending` is the half-read key of the console segment; it outlives the keyboard. Bytes
-    // held in it from an earlier program start the Escape wait anew.
-    Keyboard(int fd, const KeySequences& terminfo, PendingInput& pending, int escapeDelayMs);
+    // held in it from an earlier program start the Escape wait anew. `terminfo` are the key
+    // strings of the terminal's entry.
+    Keyboard(int fd, KeySequences terminfo, PendingInput& pending, int escapeDelayMs);
 
     // The next key, if one can be had without waiting: from the bytes held, or from what waits
     // in the terminal's queue, or the bytes held taken as they are once the Escape wait is over.
@@ -33,10 +34,14 @@ private:
 
     bool readByte(char& byte);
     int waitLimitMs() const;
+    KeyReader& reader();
 
     const int fd_;
-    KeyDecoder decoder_;
-    KeyReader reader_;
+    // The decoder's table is made at the first key, after the first picture is out.
+    KeySequences terminfo_;
+    std::optional<KeyDecoder> decoder_;
+    std::optional<KeyReader> reader_;
+    PendingInput& pending_;
     const std::chrono::milliseconds escapeDelay_;
     Clock::time_point escapeDeadline_;
     bool lost_ = false;

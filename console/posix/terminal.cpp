@@ -21,6 +21,7 @@
 #include "segment.h"
 #include "site_folder.h"
 #include "sound.h"
+#include "terminfo.h"
 #include "tty.h"
 
 namespace schul {
@@ -48,15 +49,17 @@ bool echoedKeysMayWait(const TerminalGuard& guard) {
 
 class TerminalPlatform final : public Platform {
 public:
-    // Takes the terminal that `guard` has put into raw mode.
-    TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const char* argv0);
+    // Takes the terminal that `guard` has put into raw mode, whose terminfo entry is `entry`.
+    TerminalPlatform(std::unique_ptr<TerminalGuard> guard, TerminfoEntry entry, const char* argv0);
     ~TerminalPlatform() override;
 
     ScreenModel& screen() override { return segment_.data().screen; }
     std::string pollKey() override { return nextKey(false); }
     std::string waitForKey() override { return nextKey(true); }
-    void beep() override { tones_->beep(); }
-    void finishTones() override { tones_->finish(); }
+    void beep() override { tones().beep(); }
+    void finishTones() override {
+        if (tones_) tones_->finish();
+    }
     TimeOfDay timeOfDay() override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
@@ -64,6 +67,7 @@ public:
 
 private:
     std::string nextKey(bool wait);
+    TonePlayer& tones();
     void show();
     void handleSignals();
     // The terminal handed to `next` for the length of `launch`, and taken back after it.
@@ -83,16 +87,16 @@ private:
     std::unique_ptr<TonePlayer> tones_;
 };
 
-TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, const char* argv0)
+TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, TerminfoEntry entry,
+                                   const char* argv0)
     : guard_(std::move(guard)),
       typedWhileCooked_(echoedKeysMayWait(*guard_)),
       segment_(ConsoleSegment::open(std::getenv(kSegmentVariable), terminalIdentity(kDisplay))),
       display_(kDisplay, segment_.data().shown,
-               terminalTraits(term_, envOr("COLORTERM", ""), kDisplay)),
-      keyboard_(kKeyboard, terminfoKeys(term_.empty() ? nullptr : term_.c_str()),
-                segment_.data().input, escapeDelayMs(std::getenv("ESCDELAY"))),
-      selfDir_(ownDirectory(argv0)),
-      tones_(openTonePlayer(std::getenv("SCHULPROG_SOUND"), [this] { display_.bell(); })) {
+               terminalTraits(term_, envOr("COLORTERM", ""), entry)),
+      keyboard_(kKeyboard, std::move(entry.keys), segment_.data().input,
+                escapeDelayMs(std::getenv("ESCDELAY"))),
+      selfDir_(ownDirectory(argv0)) {
     setenv(kSegmentVariable, std::to_string(segment_.descriptor()).c_str(), 1);
 
     // A new program starts in 7 on 0; screen and cursor are as the segment has them.
@@ -140,6 +144,13 @@ std::string TerminalPlatform::nextKey(bool wait) {
         keyboard_.wait(guard_->signalDescriptor(), visible);
         if (keyboard_.lost()) endOnLostTerminal();
     }
+}
+
+// The tone player starts with the first tone: nothing of it is on the way to the first picture.
+TonePlayer& TerminalPlatform::tones() {
+    if (!tones_)
+        tones_ = openTonePlayer(std::getenv("SCHULPROG_SOUND"), [this] { display_.bell(); });
+    return *tones_;
 }
 
 TimeOfDay TerminalPlatform::timeOfDay() {
@@ -234,10 +245,12 @@ std::unique_ptr<Platform> openPlatform(const char* argv0) {
         std::exit(1);
     }
     try {
-        // Raw mode first, so that as few keys as possible meet the terminal's own line editing.
+        // The entry is read before raw mode is set: whatever reading it does, the terminal is
+        // still as it was found.
+        TerminfoEntry entry = readTerminfo(std::getenv("TERM"));
         auto guard = std::make_unique<TerminalGuard>(kKeyboard, kDisplay);
         guard->enterRaw();
-        return std::make_unique<TerminalPlatform>(std::move(guard), argv0);
+        return std::make_unique<TerminalPlatform>(std::move(guard), std::move(entry), argv0);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(), failure.what());
         std::exit(1);

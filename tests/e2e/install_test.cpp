@@ -90,8 +90,11 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
 
     ASSERT_TRUE(run("dpkg-deb -f " + deb.string() + " Depends", work.path() / "depends"));
     const std::string depends = fileText(work.path() / "depends");
-    for (const char* library : {"libc6", "libstdc++6", "libtinfo6"})
+    for (const char* library : {"libc6", "libtinfo6"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+    EXPECT_EQ(depends.find("libstdc++"), std::string::npos) << "the programs carry their C++ "
+                                                               "runtime: "
+                                                            << depends;
 
     const fs::path root = work.path() / "root";
     ASSERT_TRUE(run("dpkg-deb -x " + deb.string() + " " + root.string(), work.path() / "x.log"));
