@@ -32,6 +32,13 @@ void Display::write(std::string_view bytes) {
     }
 }
 
+void Display::startProgram(bool echoed) {
+    shown_.sgrKnown = false;
+    shown_.cursorVisible = true;
+    if (echoed) repaintAll();
+    takeOver();
+}
+
 void Display::show(const ScreenModel& model) {
     if (beforeForeignOutput_ &&
         std::memcmp(beforeForeignOutput_->cells, model.cells, sizeof model.cells) != 0) {

@@ -101,11 +101,7 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, Terminf
 
     // A new program starts in 7 on 0; screen and cursor are as the segment has them.
     screen().colours = kLightGreyOnBlack;
-    ShownScreen& picture = segment_.data().shown;
-    picture.sgrKnown = false;
-    picture.cursorVisible = true;
-    if (typedWhileCooked_) display_.repaintAll();
-    display_.takeOver();
+    display_.startProgram(typedWhileCooked_);
 }
 
 TerminalPlatform::~TerminalPlatform() {
