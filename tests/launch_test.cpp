@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "descriptors.h"
 #include "files.h"
 #include "launch_rules.h"
 
@@ -33,13 +34,7 @@ using test::TempDir;
 using test::writeFile;
 
 std::string readAll(int fd) {
-    std::string text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
+    return schul::readAll(fd, std::size_t{1} << 20);
 }
 
 int closeOnExecPipe(int ends[2]) {

@@ -1,12 +1,12 @@
 // The display on a POSIX terminal: renders into one buffer and writes it under the output lock.
 #include "display.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "descriptors.h"
 
 namespace schul {
 
@@ -15,21 +15,10 @@ Display::Display(int fd, ShownScreen& shown, TerminalTraits traits)
     readSize();
 }
 
+// A terminal that refuses output is gone; the keyboard will tell.
 void Display::write(std::string_view bytes) {
     std::lock_guard lock(output_);
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd display{fd_, POLLOUT, 0};
-            poll(&display, 1, -1);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the terminal is gone; the keyboard will tell
-        }
-    }
+    writeAll(fd_, bytes);
 }
 
 void Display::startProgram(bool echoed) {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "descriptors.h"
+
 // After our own headers: these two define many short macros.
 #include <curses.h>
 #include <term.h>
@@ -125,17 +127,8 @@ TerminfoEntry parseReport(std::string_view report) {
     return entry;
 }
 
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > (1u << 20)) return {};  // no entry says that much
-    }
-}
+// No entry says more than this.
+constexpr std::size_t kLongestReport = 1 << 20;
 
 }  // namespace
 
@@ -159,16 +152,10 @@ TerminfoEntry readTerminfo(const char* term) {
             dup2(nowhere, STDOUT_FILENO);
             dup2(nowhere, STDERR_FILENO);
         }
-        const std::string report = readEntry(term, nowhere);
-        for (std::size_t done = 0; done < report.size();) {
-            const ssize_t n = write(channel[1], report.data() + done, report.size() - done);
-            if (n <= 0) _exit(1);
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
+        _exit(writeAll(channel[1], readEntry(term, nowhere)) ? 0 : 1);
     }
     close(channel[1]);
-    const std::string report = readAll(channel[0]);
+    const std::string report = readAll(channel[0], kLongestReport);
     close(channel[0]);
     int status = 0;
     while (waitpid(child, &status, 0) == -1 && errno == EINTR) {

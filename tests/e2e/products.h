@@ -9,33 +9,14 @@
 
 namespace schul::e2e {
 
-#ifdef SCHUL_WAHL
+// The build defines each of these: a program's path, or "" for one it did not build.
 inline constexpr std::string_view kWahl = SCHUL_WAHL;
-#else
-inline constexpr std::string_view kWahl;
-#endif
-#ifdef SCHUL_RUCKEL
 inline constexpr std::string_view kRuckel = SCHUL_RUCKEL;
-#else
-inline constexpr std::string_view kRuckel;
-#endif
-#ifdef SCHUL_KEYSHOW
 inline constexpr std::string_view kKeyshow = SCHUL_KEYSHOW;
-#else
-inline constexpr std::string_view kKeyshow;
-#endif
-#ifdef SCHUL_WAHL_SITE
+inline constexpr std::string_view kRelay = SCHUL_RELAY;
+// The menu built with a site folder of its own, and that folder.
 inline constexpr std::string_view kWahlSite = SCHUL_WAHL_SITE;
 inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
-#else
-inline constexpr std::string_view kWahlSite;
-inline constexpr std::string_view kSiteFolder;
-#endif
-#ifdef SCHUL_RELAY
-inline constexpr std::string_view kRelay = SCHUL_RELAY;
-#else
-inline constexpr std::string_view kRelay;
-#endif
 
 using test::fixtureRows;
 using test::fixtureText;

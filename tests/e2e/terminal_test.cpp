@@ -106,11 +106,16 @@ TEST_F(TerminalLifecycle, CtrlZWithoutJobControlGoesOn) {
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
 }
 
-TEST_F(TerminalLifecycle, SmallTerminalShowsTheNoticeUntilItIsMadeLargeEnough) {
+// A terminal of 20 x 60, too small for the screen.
+Options smallTerminal() {
     Options options;
     options.rows = 20;
     options.cols = 60;
-    Terminal term(options);
+    return options;
+}
+
+TEST_F(TerminalLifecycle, SmallTerminalShowsTheNoticeUntilItIsMadeLargeEnough) {
+    Terminal term(smallTerminal());
     term.start({std::string(kWahl)});
     ASSERT_TRUE(term.waitForText("Das Fenster ist zu klein"));
     EXPECT_TRUE(term.screen().contains("60 x 20"));
@@ -134,10 +139,7 @@ TEST_F(TerminalLifecycle, SmallTerminalShowsTheNoticeUntilItIsMadeLargeEnough) {
 // Ctrl-C still ends the program at once, and clears the notice so that the shell's prompt does
 // not print over it.
 TEST_F(TerminalLifecycle, CtrlCBesideTheNoticeClearsIt) {
-    Options options;
-    options.rows = 20;
-    options.cols = 60;
-    Terminal term(options);
+    Terminal term(smallTerminal());
     term.start({std::string(kWahl)});
     ASSERT_TRUE(term.waitForText("Das Fenster ist zu klein"));
     term.send("\x03");
