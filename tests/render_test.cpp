@@ -14,6 +14,7 @@
 #include "cp437.h"
 #include "headless.h"
 #include "menu.h"
+#include "palette_reference.h"
 #include "start_screen.h"
 
 namespace schul {
@@ -521,12 +522,9 @@ private:
     int rows_, cols_;
 };
 
-constexpr int kAnsiIndexOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-constexpr int kXtermIndexOfPc[16] = {16,  19, 34, 37, 124, 127, 130, 248,
-                                     240, 63, 83, 87, 203, 207, 227, 231};
-constexpr std::uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using test::kAnsiIndexOfPc;
+using test::kVgaRgb;
+using test::kXtermIndexOfPc;
 
 bool colourMatches(const VTermColor& got, int pc, ColourDepth depth) {
     if (depth == ColourDepth::direct)

@@ -22,6 +22,7 @@
 
 #include "cp437.h"
 #include "headless.h"
+#include "palette_reference.h"
 
 namespace schul::e2e {
 
@@ -30,23 +31,7 @@ namespace schul::e2e {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 16> kVga = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// ANSI colour order (black red green yellow blue magenta cyan white) in PC order.
-constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-std::uint32_t palette256Rgb(int index) {
-    if (index >= 232) {
-        const std::uint32_t grey = 8 + 10 * (index - 232);
-        return grey << 16 | grey << 8 | grey;
-    }
-    static constexpr std::array<std::uint32_t, 6> kLevels = {0, 95, 135, 175, 215, 255};
-    const int i = index - 16;
-    return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
-}
+using test::kVgaRgb;
 
 int nearestVga(std::uint32_t rgb) {
     const auto channel = [](std::uint32_t c, int shift) {
@@ -57,7 +42,7 @@ int nearestVga(std::uint32_t rgb) {
     for (int pc = 0; pc < 16; ++pc) {
         long distance = 0;
         for (int shift : {16, 8, 0}) {
-            const long d = channel(rgb, shift) - channel(kVga[pc], shift);
+            const long d = channel(rgb, shift) - channel(kVgaRgb[pc], shift);
             distance += d * d;
         }
         if (bestDistance < 0 || distance < bestDistance) {
@@ -71,7 +56,7 @@ int nearestVga(std::uint32_t rgb) {
 }  // namespace
 
 std::uint32_t vgaRgb(int pc) {
-    return kVga.at(pc);
+    return kVgaRgb.at(pc);
 }
 
 int pcColour(const TermColour& colour, bool foreground) {
@@ -79,9 +64,9 @@ int pcColour(const TermColour& colour, bool foreground) {
         case TermColour::Kind::standard:
             return foreground ? 7 : 0;
         case TermColour::Kind::ansi16:
-            return kAnsiToPc[colour.index % 8] + (colour.index >= 8 ? 8 : 0);
+            return test::kAnsiIndexOfPc[colour.index % 8] + (colour.index >= 8 ? 8 : 0);
         case TermColour::Kind::palette256:
-            return nearestVga(palette256Rgb(colour.index));
+            return nearestVga(test::xtermPaletteRgb(colour.index));
         case TermColour::Kind::rgb:
             return nearestVga(std::uint32_t{colour.red} << 16 | colour.green << 8 | colour.blue);
     }
