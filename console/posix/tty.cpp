@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <iterator>
@@ -78,13 +79,30 @@ TerminalOwner currentOwner() {
     return static_cast<TerminalOwner>(record.owner.load());
 }
 
-// Takes the signal's default action now (ends or stops the process); returns if that action is
-// to continue.
-void raiseWithDefaultAction(int sig) {
+// Faults that may come from a stack that has run out: their handler runs on a stack of its own.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+template <std::size_t N>
+bool isOneOf(int sig, const int (&list)[N]) {
+    return std::find(std::begin(list), std::end(list), sig) != std::end(list);
+}
+
+// The actions in force before the guard's, by signal: a fault goes on to a handler that was there
+// (a sanitizer's, which reports it), once the terminal is restored.
+constinit struct sigaction previousActions[128];
+
+bool isHandler(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) != 0 ||
+           (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+}
+
+// Takes the signal's default action now (ends or stops the process), or with `previous` the
+// action that was in force before; returns if that action is to continue.
+void raiseWithDefaultAction(int sig, bool previous = false) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
+    sigaction(sig, previous ? &previousActions[sig] : &action, nullptr);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, sig);
@@ -100,7 +118,8 @@ void onEndingSignal(int sig) {
         return;
     }
     if (owner == TerminalOwner::program) restoreNow();
-    raiseWithDefaultAction(sig);
+    const bool fault = isOneOf(sig, kFaults);
+    raiseWithDefaultAction(sig, fault && sig < 128 && isHandler(previousActions[sig]));
     errno = savedErrno;
 }
 
@@ -135,15 +154,36 @@ void onNotifyingSignal(int sig) {
     errno = savedErrno;
 }
 
-struct Handler {
-    int signal;
-    void (*handler)(int);
-};
-constexpr Handler kHandlers[] = {
-    {SIGINT, onEndingSignal},      {SIGTERM, onEndingSignal},    {SIGHUP, onEndingSignal},
-    {SIGQUIT, onEndingSignal},     {SIGABRT, onEndingSignal},    {SIGTSTP, onStopSignal},
-    {SIGWINCH, onNotifyingSignal}, {SIGCONT, onNotifyingSignal},
-};
+// Signals whose default action is not to end the process, or that cannot be caught: left alone.
+// (SIGTTIN and SIGTTOU stop a program in the background; the terminal is not its to restore.)
+constexpr int kLeftAlone[] = {SIGKILL, SIGSTOP, SIGCHLD, SIGURG, SIGTTIN, SIGTTOU};
+
+// The handler for a signal: SIGTSTP stops, SIGWINCH and SIGCONT notify the main flow, every
+// other one that would end the program restores the terminal first; nullptr for those left alone.
+void (*handlerFor(int sig))(int) {
+    if (isOneOf(sig, kLeftAlone)) return nullptr;
+    if (sig == SIGTSTP) return onStopSignal;
+    if (sig == SIGWINCH || sig == SIGCONT) return onNotifyingSignal;
+    return onEndingSignal;
+}
+
+// The largest signal number of this system, real-time signals included.
+int lastSignal() {
+#ifdef SIGRTMAX
+    return SIGRTMAX;
+#else
+    return NSIG - 1;
+#endif
+}
+
+alignas(16) constinit char alternateStack[64 * 1024];
+
+void useAlternateStack() {
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+}
 
 [[noreturn]] void fail(int error, const char* what) {
     throw std::system_error(error, std::generic_category(), what);
@@ -178,14 +218,21 @@ TerminalGuard::TerminalGuard(int modesFd, int outputFd) {
     record.clearOnRestore = false;
     makePipe();
 
-    static_assert(std::size(kHandlers) == std::size(decltype(previous_){}));
-    for (std::size_t i = 0; i < std::size(kHandlers); ++i) {
+    useAlternateStack();
+    for (int sig = 1; sig <= lastSignal(); ++sig) {
+        void (*handler)(int) = handlerFor(sig);
+        struct sigaction before {};
+        if (handler == nullptr || sigaction(sig, nullptr, &before) != 0) continue;
+        // A signal ignored by whoever started the program stays ignored (nohup, a background
+        // job's interrupt), except the stop and resume this program must know of.
+        if (before.sa_handler == SIG_IGN && handler == onEndingSignal) continue;
         struct sigaction action {};
-        action.sa_handler = kHandlers[i].handler;
+        action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        previous_[i].signal = kHandlers[i].signal;
-        sigaction(kHandlers[i].signal, &action, &previous_[i].action);
+        action.sa_flags = SA_RESTART | (isOneOf(sig, kFaults) ? SA_ONSTACK : 0);
+        if (sigaction(sig, &action, nullptr) != 0) continue;
+        previous_.push_back({sig, before});
+        if (sig < 128) previousActions[sig] = before;
     }
 }
 
@@ -193,6 +240,7 @@ TerminalGuard::~TerminalGuard() {
     if (owner() == TerminalOwner::program) restore();
     record.owner = static_cast<int>(TerminalOwner::nobody);
     for (const auto& p : previous_) sigaction(p.signal, &p.action, nullptr);
+    previous_.clear();
     close(record.pipeRead);
     close(record.pipeWrite);
     record.pipeRead = record.pipeWrite = record.fd = record.outputFd = -1;

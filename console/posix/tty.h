@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <vector>
+
 namespace schul {
 
 // Raw mode made from the modes the program found: no line editing, no echo, no flow control, no
@@ -28,8 +30,10 @@ struct SignalEvents {
 // Owns the terminal's modes and the program's signal handlers. One per process (the handlers
 // reach its saved modes and self-pipe through the one process-wide record they may use).
 //
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT restore the terminal, then take their default
-// action, so the exit status says which signal ended the program. SIGTSTP restores and stops;
+// Every signal that would end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, a fault such as
+// SIGSEGV, SIGUSR1, SIGALRM, a real-time signal, ...) restores the terminal, then takes its
+// default action, so the exit status says which signal ended it; a fault's handler runs on a
+// stack of its own. SIGTSTP restores and stops;
 // SIGCONT and SIGWINCH only write to the self-pipe. Handlers do nothing but write, tcsetattr and
 // re-raise. A program in the background leaves the terminal to the job in the foreground.
 class TerminalGuard {
@@ -67,7 +71,7 @@ private:
         int signal = 0;
         struct sigaction action {};
     };
-    PreviousHandler previous_[8];  // the handlers in force before, put back by the destructor
+    std::vector<PreviousHandler> previous_;  // the handlers in force before, put back at the end
 };
 
 }  // namespace schul

@@ -44,6 +44,23 @@ TEST_F(TerminalLifecycle, EndingSignalsRestoreTheTerminal) {
         {"SIGTERM", SIGTERM, ""},
         {"SIGHUP", SIGHUP, ""},
         {"Ctrl-\\", SIGQUIT, "\x1c"},
+        // Every other signal whose default action ends the program, faults included.
+        {"SIGSEGV", SIGSEGV, ""},
+        {"SIGBUS", SIGBUS, ""},
+        {"SIGFPE", SIGFPE, ""},
+        {"SIGILL", SIGILL, ""},
+        {"SIGTRAP", SIGTRAP, ""},
+        {"SIGSYS", SIGSYS, ""},
+        {"SIGABRT", SIGABRT, ""},
+        {"SIGUSR1", SIGUSR1, ""},
+        {"SIGUSR2", SIGUSR2, ""},
+        {"SIGALRM", SIGALRM, ""},
+        {"SIGXCPU", SIGXCPU, ""},
+        {"SIGXFSZ", SIGXFSZ, ""},
+        {"SIGPROF", SIGPROF, ""},
+        {"SIGVTALRM", SIGVTALRM, ""},
+        {"SIGPIPE", SIGPIPE, ""},
+        {"a real-time signal", SIGRTMIN + 3, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
