@@ -18,6 +18,22 @@ constexpr int kQuietTries = 20;
 // Before the CPU window opens: time for whatever a program still does after its picture.
 constexpr std::chrono::milliseconds kSettleBeforeWindow{500};
 
+// "main 0, thread 2: 1": the switches of each thread between the readings, the main thread first.
+std::string switchesByThread(const e2e::Usage& before, const e2e::Usage& after, pid_t pid) {
+    std::string text;
+    int number = 1;
+    for (const auto& [thread, switches] : after.switchesByThread) {
+        const auto earlier = before.switchesByThread.find(thread);
+        const long long since =
+            switches - (earlier == before.switchesByThread.end() ? 0 : earlier->second);
+        const std::string entry =
+            thread == pid ? format("main %lld", since) : format("thread %d: %lld", ++number, since);
+        text = thread == pid ? entry + (text.empty() ? "" : ", " + text)
+                             : text + (text.empty() ? "" : ", ") + entry;
+    }
+    return text;
+}
+
 double seconds(long long ticks) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
@@ -91,8 +107,10 @@ void measureWaiting(std::vector<Waiting>& figures,
                     const std::vector<std::unique_ptr<e2e::Terminal>>& terminals, int seconds) {
     for (auto& terminal : terminals) waitUntilQuiet(*terminal);
     std::this_thread::sleep_for(kSettleBeforeWindow);
-    for (std::size_t i = 0; i < terminals.size(); ++i)
-        figures[i].before = e2e::usageOf(terminals[i]->pid());
+    for (std::size_t i = 0; i < terminals.size(); ++i) {
+        figures[i].pid = terminals[i]->pid();
+        figures[i].before = e2e::usageOf(figures[i].pid);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     for (std::size_t i = 0; i < terminals.size(); ++i) {
         const pid_t pid = terminals[i]->pid();
@@ -137,7 +155,9 @@ void reportWaiting(Report& report, const Waiting& w, int windowSeconds, long lon
     }
     report.figure("resident memory now (VmRSS)",
                   format("%.2f MiB", static_cast<double>(w.residentKiB) / 1024.0));
-    report.figure("threads", std::to_string(w.after.threads));
+    report.figure(
+        "threads, and the wake-ups of each",
+        format("%d (%s)", w.after.threads, switchesByThread(w.before, w.after, w.pid).c_str()));
     std::string names;
     for (const std::string& name : w.libraries) names += (names.empty() ? "" : " ") + name;
     report.figure("shared libraries mapped", std::to_string(w.libraries.size()) + ": " + names);

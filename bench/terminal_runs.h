@@ -52,6 +52,7 @@ void waitUntilQuiet(e2e::Terminal& terminal);
 // A program left waiting for a key: `budgeted` for the suite's, the others are for comparison.
 struct Waiting {
     std::string label;
+    pid_t pid = -1;
     bool budgeted = true;
     bool complete = false;  // its picture came, and it still ran at the end of the window
     e2e::Usage before, after;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ struct Usage {
     long long onCpuNs = 0;       // the threads' scheduler statistics summed (finer than ticks)
     long long switches = 0;      // voluntary and involuntary context switches of all threads
     int threads = 0;
+    std::map<pid_t, long long> switchesByThread;  // by thread id; the main thread's is the pid
 };
 Usage usageOf(pid_t pid);
 
