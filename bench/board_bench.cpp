@@ -15,6 +15,7 @@
 #include "headless.h"
 #include "puzzle_pictures.h"
 #include "puzzle_screen.h"
+#include "render.h"
 #include "sgr_bytes.h"
 #include "terminal_runs.h"
 
@@ -24,6 +25,7 @@ namespace {
 // The puzzle may take this many times what ncurses takes to the board, in 16 colours.
 constexpr double kNcursesRatioBudget = 1.0;
 constexpr std::size_t kBudgetedDepth = 0;
+constexpr int kInProcessRuns = 200;
 
 // ncurses knows colours 8..15 only from a terminfo entry with 16 colours or more, and "xterm" has
 // 8: the reference program runs as xterm-256color, where it says colours 0..15 with the same SGR
@@ -40,7 +42,9 @@ struct Subject {
 // One run: from the key that ends the title wait to the complete board.
 struct Redraw {
     bool complete = false;
-    double milliseconds = 0;
+    double milliseconds = 0;  // to the complete board seen on the screen
+    double toLastByte = 0;    // to the last byte of the redraw read from the terminal
+    double readingBack = 0;   // what one look at the screen costs the harness
     std::size_t bytes = 0, colourBytes = 0;  // written from the key until the program fell quiet
 };
 
@@ -64,6 +68,16 @@ private:
     std::string picture_;
 };
 
+// The harness reads the screen back at every change it sees until the board is complete, which
+// costs more where the terminal holds palette or RGB colours: in milliseconds, one snapshot and
+// its PC picture.
+double timeToReadBack(e2e::Terminal& terminal) {
+    constexpr int kLooks = 10;
+    const auto start = Clock::now();
+    for (int look = 0; look < kLooks; ++look) (void)terminal.screen().dump();
+    return millisecondsBetween(start, Clock::now()) / kLooks;
+}
+
 Redraw redrawBoard(const Subject& subject, const Depth& depth, const std::string& title) {
     e2e::Terminal terminal(optionsFor(depth, "bell"));
     Redraw result;
@@ -78,6 +92,8 @@ Redraw redrawBoard(const Subject& subject, const Depth& depth, const std::string
     result.complete = true;
     result.milliseconds = millisecondsBetween(sent, *seen);
     waitUntilQuiet(terminal);
+    result.toLastByte = millisecondsBetween(sent, terminal.lastOutputAt());
+    result.readingBack = timeToReadBack(terminal);
     const std::string out = terminal.output().substr(before);
     result.bytes = out.size();
     result.colourBytes = bench::colourBytes(out);
@@ -85,7 +101,7 @@ Redraw redrawBoard(const Subject& subject, const Depth& depth, const std::string
 }
 
 struct RedrawFigures {
-    std::vector<double> milliseconds;
+    std::vector<double> milliseconds, toLastByte, readingBack;
     std::vector<double> bytes, colourBytes;
     bool complete = true;
 
@@ -95,6 +111,8 @@ struct RedrawFigures {
             return;
         }
         milliseconds.push_back(redraw.milliseconds);
+        toLastByte.push_back(redraw.toLastByte);
+        readingBack.push_back(redraw.readingBack);
         bytes.push_back(static_cast<double>(redraw.bytes));
         colourBytes.push_back(static_cast<double>(redraw.colourBytes));
     }
@@ -129,6 +147,33 @@ std::vector<PairedFigures> measureRedraws(const Subject& puzzle, const Subject& 
     return figures;
 }
 
+// The renderer alone, in process: the bytes from the title screen to a board with its status
+// lines, and the time they take.
+struct InProcessRedraw {
+    std::size_t bytes = 0;
+    std::vector<double> microseconds;
+};
+
+InProcessRedraw renderInProcess(ColourDepth depth, int runs) {
+    constexpr BoardValues kBoard = {5, 1, 9, 13, 2, 16, 10, 14, 3, 7, 11, 15, 4, 8, 12, 6};
+    const ScreenModel title = puzzleTitlePicture(), board = puzzleBoardPicture(kBoard, 0);
+    const TerminalTraits traits{depth, true};
+    const RenderRequest request{kScreenRows, kScreenCols, false};
+    InProcessRedraw result;
+    for (int run = 0; run < runs; ++run) {
+        ShownScreen shown;
+        std::string out;
+        renderTakeOver(shown, out);
+        render(title, shown, traits, request, out);
+        out.clear();
+        const auto start = Clock::now();
+        render(board, shown, traits, request, out);
+        result.microseconds.push_back(1000 * millisecondsBetween(start, Clock::now()));
+        result.bytes = out.size();
+    }
+    return result;
+}
+
 std::string byteFigures(const RedrawFigures& f) {
     const auto [fewest, most] = std::minmax_element(f.bytes.begin(), f.bytes.end());
     return format("median %.0f (%.0f to %.0f), SGR %.0f", median(f.bytes), *fewest, *most,
@@ -157,8 +202,22 @@ void reportRedraws(Report& report, const Subject& puzzle, const Subject& ncurses
                           puzzleMs <= kNcursesRatioBudget * ncursesMs);
         else
             report.figure(label, ratio);
+        const double ncursesLast = median(f.ncurses.toLastByte);
+        const double puzzleLast = median(f.puzzle.toLastByte);
+        report.figure(
+            "time to the last byte read",
+            format("%s %.2f ms, %s %.2f ms, ratio %.2f", ncurses.name.c_str(), ncursesLast,
+                   puzzle.name.c_str(), puzzleLast, puzzleLast / ncursesLast));
+        report.figure("one look at the screen (harness)",
+                      format("%s %.0f us, %s %.0f us", ncurses.name.c_str(),
+                             1000 * median(f.ncurses.readingBack), puzzle.name.c_str(),
+                             1000 * median(f.puzzle.readingBack)));
         report.figure(ncurses.name + ": bytes of the redraw", byteFigures(f.ncurses));
         report.figure(puzzle.name + ": bytes of the redraw", byteFigures(f.puzzle));
+        const InProcessRedraw alone = renderInProcess(kDepths[d].depth, kInProcessRuns);
+        report.figure(
+            "the renderer alone, in process",
+            format("median %.1f us for %zu bytes", median(alone.microseconds), alone.bytes));
     }
 }
 

@@ -41,9 +41,9 @@ double seconds(long long ticks) {
 }  // namespace
 
 const Depth kDepths[3] = {
-    {"16 colours (TERM=xterm)", "xterm", ""},
-    {"256 colours (TERM=xterm-256color)", "xterm-256color", ""},
-    {"24-bit colour (COLORTERM=truecolor)", "xterm-256color", "truecolor"},
+    {"16 colours (TERM=xterm)", "xterm", "", ColourDepth::ansi16},
+    {"256 colours (TERM=xterm-256color)", "xterm-256color", "", ColourDepth::palette256},
+    {"24-bit colour (COLORTERM=truecolor)", "xterm-256color", "truecolor", ColourDepth::direct},
 };
 
 Settings parseArguments(int argc, char** argv, Settings defaults) {

@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "processes.h"
 #include "report.h"
+#include "vt_codes.h"
 
 namespace schul::bench {
 
@@ -23,6 +24,7 @@ struct Depth {
     std::string name;
     std::string term;
     std::string colorterm;  // empty: not set
+    ColourDepth depth;      // what the programs choose there
 };
 extern const Depth kDepths[3];  // 16 colours, 256 colours, 24-bit colour
 
