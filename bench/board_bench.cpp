@@ -68,9 +68,9 @@ private:
     std::string picture_;
 };
 
-// The harness reads the screen back at every change it sees until the board is complete, which
-// costs more where the terminal holds palette or RGB colours: in milliseconds, one snapshot and
-// its PC picture.
+// The harness reads the screen back at every change it sees until the board is complete, and the
+// times above include that: what one look (the snapshot and its PC picture) takes, in
+// milliseconds, so that a difference between the programs or the depths in it shows.
 double timeToReadBack(e2e::Terminal& terminal) {
     constexpr int kLooks = 10;
     const auto start = Clock::now();
@@ -118,10 +118,38 @@ struct RedrawFigures {
     }
 };
 
-// Per depth of the puzzle: its runs, the ncurses runs paired with them, and the ratio of each pair.
+// The renderer alone, in process: the bytes from the title screen to a board with its status
+// lines, and the time they take.
+struct InProcessRedraw {
+    std::size_t bytes = 0;
+    std::vector<double> microseconds;
+};
+
+InProcessRedraw renderInProcess(ColourDepth depth, int runs) {
+    const ScreenModel title = puzzleTitlePicture(), board = puzzleBoardPicture(kSampleBoard, 0);
+    const TerminalTraits traits{depth, true};
+    const RenderRequest request{kScreenRows, kScreenCols, false};
+    InProcessRedraw result;
+    for (int run = 0; run < runs; ++run) {
+        ShownScreen shown;
+        std::string out;
+        renderTakeOver(shown, out);
+        render(title, shown, traits, request, out);
+        out.clear();
+        const auto start = Clock::now();
+        render(board, shown, traits, request, out);
+        result.microseconds.push_back(1000 * millisecondsBetween(start, Clock::now()));
+        result.bytes = out.size();
+    }
+    return result;
+}
+
+// Per depth of the puzzle: its runs, the ncurses runs paired with them, the ratio of each pair,
+// and the renderer alone.
 struct PairedFigures {
     RedrawFigures puzzle, ncurses;
     std::vector<double> ratios;
+    InProcessRedraw alone;
 };
 
 std::vector<PairedFigures> measureRedraws(const Subject& puzzle, const Subject& ncurses, int runs,
@@ -144,34 +172,9 @@ std::vector<PairedFigures> measureRedraws(const Subject& puzzle, const Subject& 
                 f.ratios.push_back(ofPuzzle.milliseconds / ofNcurses.milliseconds);
         }
     }
+    for (std::size_t d = 0; d < std::size(kDepths); ++d)
+        figures[d].alone = renderInProcess(kDepths[d].depth, kInProcessRuns);
     return figures;
-}
-
-// The renderer alone, in process: the bytes from the title screen to a board with its status
-// lines, and the time they take.
-struct InProcessRedraw {
-    std::size_t bytes = 0;
-    std::vector<double> microseconds;
-};
-
-InProcessRedraw renderInProcess(ColourDepth depth, int runs) {
-    constexpr BoardValues kBoard = {5, 1, 9, 13, 2, 16, 10, 14, 3, 7, 11, 15, 4, 8, 12, 6};
-    const ScreenModel title = puzzleTitlePicture(), board = puzzleBoardPicture(kBoard, 0);
-    const TerminalTraits traits{depth, true};
-    const RenderRequest request{kScreenRows, kScreenCols, false};
-    InProcessRedraw result;
-    for (int run = 0; run < runs; ++run) {
-        ShownScreen shown;
-        std::string out;
-        renderTakeOver(shown, out);
-        render(title, shown, traits, request, out);
-        out.clear();
-        const auto start = Clock::now();
-        render(board, shown, traits, request, out);
-        result.microseconds.push_back(1000 * millisecondsBetween(start, Clock::now()));
-        result.bytes = out.size();
-    }
-    return result;
 }
 
 std::string byteFigures(const RedrawFigures& f) {
@@ -214,10 +217,9 @@ void reportRedraws(Report& report, const Subject& puzzle, const Subject& ncurses
                              1000 * median(f.puzzle.readingBack)));
         report.figure(ncurses.name + ": bytes of the redraw", byteFigures(f.ncurses));
         report.figure(puzzle.name + ": bytes of the redraw", byteFigures(f.puzzle));
-        const InProcessRedraw alone = renderInProcess(kDepths[d].depth, kInProcessRuns);
         report.figure(
             "the renderer alone, in process",
-            format("median %.1f us for %zu bytes", median(alone.microseconds), alone.bytes));
+            format("median %.1f us for %zu bytes", median(f.alone.microseconds), f.alone.bytes));
     }
 }
 

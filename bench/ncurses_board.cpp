@@ -13,9 +13,6 @@
 
 namespace {
 
-// A shuffled board that can be solved, its gap inside the board.
-constexpr schul::BoardValues kBoard = {12, 3, 7, 1, 14, 9, 16, 5, 10, 2, 15, 8, 6, 13, 4, 11};
-
 // PC colour order to curses colour numbers.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -61,7 +58,7 @@ void draw(const schul::ScreenModel& picture) {
 
 int main() {
     const schul::ScreenModel title = schul::puzzleTitlePicture();
-    const schul::ScreenModel board = schul::puzzleBoardPicture(kBoard, 0);
+    const schul::ScreenModel board = schul::puzzleBoardPicture(schul::kSampleBoard, 0);
 
     std::setlocale(LC_ALL, "");
     initscr();
