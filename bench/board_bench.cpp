@@ -125,23 +125,33 @@ struct InProcessRedraw {
     std::vector<double> microseconds;
 };
 
-InProcessRedraw renderInProcess(ColourDepth depth, int runs) {
-    const ScreenModel title = puzzleTitlePicture(), board = puzzleBoardPicture(kSampleBoard, 0);
+double renderMicroseconds(const ScreenModel& title, const ScreenModel& board, ColourDepth depth,
+                          std::string& out) {
     const TerminalTraits traits{depth, true};
     const RenderRequest request{kScreenRows, kScreenCols, false};
-    InProcessRedraw result;
+    ShownScreen shown;
+    out.clear();
+    renderTakeOver(shown, out);
+    render(title, shown, traits, request, out);
+    out.clear();
+    const auto start = Clock::now();
+    render(board, shown, traits, request, out);
+    return 1000 * millisecondsBetween(start, Clock::now());
+}
+
+// Every depth in turn, `runs` times, so that all share the machine's conditions.
+std::vector<InProcessRedraw> renderInProcess(int runs) {
+    const ScreenModel title = puzzleTitlePicture(), board = puzzleBoardPicture(kSampleBoard, 0);
+    std::vector<InProcessRedraw> results(std::size(kDepths));
+    std::string out;
     for (int run = 0; run < runs; ++run) {
-        ShownScreen shown;
-        std::string out;
-        renderTakeOver(shown, out);
-        render(title, shown, traits, request, out);
-        out.clear();
-        const auto start = Clock::now();
-        render(board, shown, traits, request, out);
-        result.microseconds.push_back(1000 * millisecondsBetween(start, Clock::now()));
-        result.bytes = out.size();
+        for (std::size_t d = 0; d < std::size(kDepths); ++d) {
+            results[d].microseconds.push_back(
+                renderMicroseconds(title, board, kDepths[d].depth, out));
+            results[d].bytes = out.size();
+        }
     }
-    return result;
+    return results;
 }
 
 // Per depth of the puzzle: its runs, the ncurses runs paired with them, the ratio of each pair,
@@ -172,8 +182,8 @@ std::vector<PairedFigures> measureRedraws(const Subject& puzzle, const Subject& 
                 f.ratios.push_back(ofPuzzle.milliseconds / ofNcurses.milliseconds);
         }
     }
-    for (std::size_t d = 0; d < std::size(kDepths); ++d)
-        figures[d].alone = renderInProcess(kDepths[d].depth, kInProcessRuns);
+    const std::vector<InProcessRedraw> alone = renderInProcess(kInProcessRuns);
+    for (std::size_t d = 0; d < std::size(kDepths); ++d) figures[d].alone = alone[d];
     return figures;
 }
 
@@ -219,7 +229,9 @@ void reportRedraws(Report& report, const Subject& puzzle, const Subject& ncurses
         report.figure(puzzle.name + ": bytes of the redraw", byteFigures(f.puzzle));
         report.figure(
             "the renderer alone, in process",
-            format("median %.1f us for %zu bytes", median(f.alone.microseconds), f.alone.bytes));
+            format("median %.0f us, fastest %.0f us, for %zu bytes", median(f.alone.microseconds),
+                   *std::min_element(f.alone.microseconds.begin(), f.alone.microseconds.end()),
+                   f.alone.bytes));
     }
 }
 
