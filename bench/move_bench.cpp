@@ -21,9 +21,12 @@
 #include "puzzle.h"
 #include "puzzle_screen.h"
 #include "render.h"
+#include "sgr_bytes.h"
 
 namespace schul {
 namespace {
+
+using bench::colourBytes;
 
 using e2e::Board;
 using e2e::gapPosition;
@@ -44,16 +47,6 @@ constexpr Depth kDepths[] = {
     {"palette256", "xterm-256color", "", ColourDepth::palette256},
     {"direct", "xterm-256color", "truecolor", ColourDepth::direct},
 };
-
-// Bytes spent in SGR sequences: the part that grows with the colour depth.
-std::size_t colourBytes(std::string_view out) {
-    std::size_t total = 0;
-    for (std::size_t i = out.find("\x1b["); i != std::string::npos; i = out.find("\x1b[", i + 1)) {
-        const std::size_t end = out.find_first_not_of("0123456789;", i + 2);
-        if (end != std::string::npos && out[end] == 'm') total += end + 1 - i;
-    }
-    return total;
-}
 
 // ---- Scripted games ---------------------------------------------------------------------------
 

@@ -9,10 +9,13 @@
 #include "menu.h"
 #include "puzzle.h"
 #include "render.h"
+#include "sgr_bytes.h"
 #include "start_screen.h"
 
 namespace schul {
 namespace {
+
+using bench::colourBytes;
 
 // At most this many bytes paint the start screen in 16 colours from an unknown terminal.
 constexpr std::size_t kAnsi16Budget = 2290;
@@ -22,16 +25,6 @@ std::string paintFromScratch(const ScreenModel& model, ColourDepth depth) {
     std::string out;
     render(model, shown, TerminalTraits{depth, true}, RenderRequest{25, 80, false}, out);
     return out;
-}
-
-// Bytes spent in SGR sequences: the part that grows with the colour depth.
-std::size_t colourBytes(const std::string& out) {
-    std::size_t total = 0;
-    for (std::size_t i = out.find("\x1b["); i != std::string::npos; i = out.find("\x1b[", i + 1)) {
-        std::size_t end = out.find_first_not_of("0123456789;", i + 2);
-        if (end != std::string::npos && out[end] == 'm') total += end + 1 - i;
-    }
-    return total;
 }
 
 struct DepthCase {

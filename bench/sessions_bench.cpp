@@ -11,14 +11,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "processes.h"
+
 namespace {
+
+using schul::e2e::procPath;
+using schul::e2e::statusValue;
+using schul::e2e::Usage;
+using schul::e2e::usageOf;
 
 using Clock = std::chrono::steady_clock;
 
@@ -63,52 +67,6 @@ void drain(std::vector<Session>& sessions, std::chrono::milliseconds wait) {
             sessions[i].lastOutput = Clock::now();
         }
     }
-}
-
-// Summed over the process's threads: CPU ticks, and voluntary plus involuntary context switches.
-struct Usage {
-    long long cpuTicks = 0;
-    long long switches = 0;
-};
-
-Usage usageOf(pid_t pid) {
-    Usage u;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close != std::string::npos) {
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14 || i == 15) u.cpuTicks += std::stoll(field);
-        }
-    }
-    // Every thread's switches: a thread that wakes up while the program waits counts.
-    std::error_code error;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream status(task.path() / "status");
-        std::string key;
-        long long value;
-        while (status >> key) {
-            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") &&
-                status >> value)
-                u.switches += value;
-        }
-    }
-    return u;
-}
-
-// A "Key: value" field of a /proc file, in KiB: Pss of smaps_rollup (shared pages split between
-// the processes that share them), VmRSS of status.
-long long procFieldKiB(pid_t pid, const char* file, const std::string& key) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    std::string name;
-    long long value;
-    while (in >> name) {
-        if (name == key && in >> value) return value;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -156,10 +114,11 @@ int main(int argc, char** argv) {
     long long ticks = 0, switches = 0, pss = 0, rss = 0;
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         const Usage after = usageOf(sessions[i].pid);
-        ticks += after.cpuTicks - before[i].cpuTicks;
+        ticks += after.processTicks - before[i].processTicks;
         switches += after.switches - before[i].switches;
-        pss += procFieldKiB(sessions[i].pid, "smaps_rollup", "Pss:");
-        rss += procFieldKiB(sessions[i].pid, "status", "VmRSS:");
+        // Pss: shared pages split between the processes that share them.
+        pss += statusValue(procPath(sessions[i].pid, "smaps_rollup"), "Pss:");
+        rss += statusValue(procPath(sessions[i].pid, "status"), "VmRSS:");
     }
     const double cpuSeconds =
         static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));

@@ -53,6 +53,30 @@ int nearestVga(std::uint32_t rgb) {
     return best;
 }
 
+// The nearest VGA colour of each palette entry, worked out once: the screen is read back at every
+// change a test waits for, and a search per cell made that slow in 256 colours.
+int nearestVgaOfEntry(int index) {
+    static const std::array<int, 256> kNearest = [] {
+        std::array<int, 256> nearest{};
+        for (int i = 16; i < 256; ++i) nearest[i] = nearestVga(test::xtermPaletteRgb(i));
+        return nearest;
+    }();
+    return kNearest[index];
+}
+
+// The same for RGB colours, remembering the last foreground and the last background asked for:
+// neighbouring cells share colours.
+int nearestVgaCached(std::uint32_t rgb, bool foreground) {
+    struct Last {
+        std::uint32_t rgb = 0;
+        int pc = 0;  // nearestVga(0)
+    };
+    thread_local std::array<Last, 2> last;
+    Last& mine = last[foreground ? 1 : 0];
+    if (rgb != mine.rgb) mine = {rgb, nearestVga(rgb)};
+    return mine.pc;
+}
+
 }  // namespace
 
 std::uint32_t vgaRgb(int pc) {
@@ -66,9 +90,10 @@ int pcColour(const TermColour& colour, bool foreground) {
         case TermColour::Kind::ansi16:
             return test::kAnsiIndexOfPc[colour.index % 8] + (colour.index >= 8 ? 8 : 0);
         case TermColour::Kind::palette256:
-            return nearestVga(test::xtermPaletteRgb(colour.index));
+            return nearestVgaOfEntry(colour.index);
         case TermColour::Kind::rgb:
-            return nearestVga(std::uint32_t{colour.red} << 16 | colour.green << 8 | colour.blue);
+            return nearestVgaCached(
+                std::uint32_t{colour.red} << 16 | colour.green << 8 | colour.blue, foreground);
     }
     return 0;
 }

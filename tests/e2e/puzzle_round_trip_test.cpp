@@ -6,11 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "console.h"
 #include "harness.h"
 #include "headless.h"
 #include "products.h"
-#include "puzzle.h"
+#include "puzzle_pictures.h"
 #include "puzzle_screen.h"
 
 namespace schul::e2e {
@@ -22,15 +21,7 @@ constexpr int kCounterRow = 2, kCounterCol = 13;
 // What the puzzle's own drawing makes of `board` after `moves` moves: the board on a cleared
 // screen and the status lines.
 std::string expectedPicture(const Board& board, int moves) {
-    HeadlessPlatform platform;
-    Console console{platform};
-    Puzzle puzzle{console};
-    for (std::size_t i = 0; i < board.size(); ++i) puzzle.board[i] = board[i];
-    puzzle.moveCount = moves;
-    console.clearScreen();
-    puzzle.drawBoard();
-    puzzle.showStatus();
-    return dumpScreen(platform.model);
+    return dumpScreen(puzzleBoardPicture(board, moves));
 }
 
 // A tile beside the gap in its row (there always is one), as the position it stands on.
