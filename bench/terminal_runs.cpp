@@ -67,6 +67,8 @@ e2e::Options optionsFor(const Depth& depth, const std::string& sound) {
     options.term = depth.term;
     options.colorterm = depth.colorterm;
     options.env = {sound.empty() ? "SCHULPROG_SOUND" : "SCHULPROG_SOUND=" + sound};
+    // As the programs set it for themselves, so that cat writes their bytes as they did.
+    options.outputProcessing = false;
     return options;
 }
 

@@ -450,9 +450,9 @@ std::string compiledEntry(const std::string& name) {
     return {};
 }
 
-// One changed byte in an entry may make libtinfo crash, overrun its buffers or complain on the
-// terminal while it reads the entry: none of that may reach the program, which then knows the
-// entry as damaged or as what libtinfo made of it, and never crashes.
+// One changed byte in an entry makes libtinfo complain while it reads the entry: nothing of that
+// may reach the terminal, and the program knows the entry as damaged or as what libtinfo made of
+// it.
 TEST(Terminfo, ADamagedEntryNeitherCrashesNorPrints) {
     const std::string real = compiledEntry("xterm");
     if (real.empty()) GTEST_SKIP() << "no compiled xterm entry here";
@@ -463,7 +463,8 @@ TEST(Terminfo, ADamagedEntryNeitherCrashesNorPrints) {
     std::fflush(stderr);
     std::FILE* capture = std::tmpfile();
     ASSERT_NE(capture, nullptr);
-    const int savedErr = dup(STDERR_FILENO);
+    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDOUT_FILENO);
     dup2(fileno(capture), STDERR_FILENO);
     const char* savedTerminfo = std::getenv("TERMINFO");
     const std::string keepTerminfo = savedTerminfo ? savedTerminfo : "";
@@ -479,7 +480,9 @@ TEST(Terminfo, ADamagedEntryNeitherCrashesNorPrints) {
         setenv("TERMINFO", keepTerminfo.c_str(), 1);
     else
         unsetenv("TERMINFO");
+    dup2(savedOut, STDOUT_FILENO);
     dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
     close(savedErr);
     struct stat printed {};
     ASSERT_EQ(fstat(fileno(capture), &printed), 0);

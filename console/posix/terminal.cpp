@@ -241,10 +241,10 @@ std::unique_ptr<Platform> openPlatform(const char* argv0) {
         std::exit(1);
     }
     try {
-        // The entry is read before raw mode is set: whatever reading it does, the terminal is
-        // still as it was found.
-        TerminfoEntry entry = readTerminfo(std::getenv("TERM"));
+        // The entry is read before raw mode is set, with the guard's handlers in place: whatever
+        // reading it does, the terminal stays as it was found.
         auto guard = std::make_unique<TerminalGuard>(kKeyboard, kDisplay);
+        TerminfoEntry entry = readTerminfo(std::getenv("TERM"));
         guard->enterRaw();
         return std::make_unique<TerminalPlatform>(std::move(guard), std::move(entry), argv0);
     } catch (const std::exception& failure) {

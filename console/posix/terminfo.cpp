@@ -1,18 +1,12 @@
-// The terminal's terminfo entry, read once through libtinfo in a child process.
+// The terminal's terminfo entry, read once through libtinfo.
 #include "terminfo.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "descriptors.h"
 
 // After our own headers: these two define many short macros.
 #include <curses.h>
@@ -68,100 +62,40 @@ void addModifiedKeys(KeySequences& keys) {
     }
 }
 
-// What the child reports: the entry's flags and numbers, then each key as a sequence and its
-// Key string, each with a length byte in front.
-void appendField(std::string& out, std::string_view field) {
-    out += static_cast<char>(std::min<std::size_t>(field.size(), 255));
-    out.append(field.substr(0, 255));
-}
-
-std::string readEntry(const char* term, int fd) {
-    std::string report;
+// What the entry says; setupterm replaces the current entry, which the caller puts back.
+TerminfoEntry readEntry(const char* term, int fd) {
+    TerminfoEntry entry;
     int error = 0;
-    if (setupterm(term, fd, &error) != OK) return report;
+    if (setupterm(term, fd, &error) != OK) return entry;
     char rgbName[] = "RGB";
     char coloursName[] = "colors";
-    report += tigetflag(rgbName) > 0 ? 'R' : '-';
-    report += std::to_string(std::max(tigetnum(coloursName), -1)) + ' ';
-    KeySequences keys;
-    for (const auto& [name, code] : kPlainKeys) addKey(keys, name, code);
-    addModifiedKeys(keys);
-    for (const auto& [sequence, key] : keys) {
-        appendField(report, sequence);
-        appendField(report, key);
-    }
-    return report;
-}
-
-// The report read back; nothing of a report cut short or malformed is used.
-TerminfoEntry parseReport(std::string_view report) {
-    TerminfoEntry entry;
-    if (report.size() < 3 || (report[0] != 'R' && report[0] != '-')) return entry;
-    const std::size_t blank = report.find(' ');
-    if (blank == std::string_view::npos) return entry;
-    int colours = 0;
-    try {
-        colours = std::stoi(std::string(report.substr(1, blank - 1)));
-    } catch (const std::exception&) {
-        return entry;
-    }
-    std::string_view rest = report.substr(blank + 1);
-    KeySequences keys;
-    const auto take = [&rest](std::string& field) {
-        if (rest.empty()) return false;
-        const auto length = static_cast<unsigned char>(rest[0]);
-        if (rest.size() < 1u + length) return false;
-        field.assign(rest.substr(1, length));
-        rest.remove_prefix(1u + length);
-        return true;
-    };
-    while (!rest.empty()) {
-        std::string sequence, key;
-        if (!take(sequence) || !take(key)) return entry;
-        keys.emplace_back(std::move(sequence), std::move(key));
-    }
     entry.found = true;
-    entry.rgb = report[0] == 'R';
-    entry.colours = colours;
-    entry.keys = std::move(keys);
+    entry.rgb = tigetflag(rgbName) > 0;
+    entry.colours = std::max(tigetnum(coloursName), -1);
+    for (const auto& [name, code] : kPlainKeys) addKey(entry.keys, name, code);
+    addModifiedKeys(entry.keys);
     return entry;
 }
 
-// No entry says more than this.
-constexpr std::size_t kLongestReport = 1 << 20;
-
 }  // namespace
 
-// libtinfo trusts the entry's file: one damaged byte can make it crash, overrun its buffers or
-// print onto the terminal. In a child of its own, with nothing to print on, none of that reaches
-// the program; a child that fails leaves the entry unknown.
+// libtinfo reads the entry once, with nothing to print on: it reports a damaged entry on
+// standard error, which is the terminal. Standard error is put back as it was afterwards.
 TerminfoEntry readTerminfo(const char* term) {
     if (term == nullptr || *term == '\0') return {};
-    int channel[2];
-    if (pipe(channel) != 0) return {};
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return {};
+    const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int savedError = nowhere >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+    if (savedError >= 0) dup2(nowhere, STDERR_FILENO);
+    TERMINAL* previous = set_curterm(nullptr);
+    TerminfoEntry entry = readEntry(term, nowhere >= 0 ? nowhere : STDERR_FILENO);
+    TERMINAL* ours = set_curterm(previous);
+    if (ours != nullptr && ours != previous) del_curterm(ours);
+    if (savedError >= 0) {
+        dup2(savedError, STDERR_FILENO);
+        close(savedError);
     }
-    if (child == 0) {
-        close(channel[0]);
-        const int nowhere = open("/dev/null", O_RDWR);
-        if (nowhere >= 0) {
-            dup2(nowhere, STDOUT_FILENO);
-            dup2(nowhere, STDERR_FILENO);
-        }
-        _exit(writeAll(channel[1], readEntry(term, nowhere)) ? 0 : 1);
-    }
-    close(channel[1]);
-    const std::string report = readAll(channel[0], kLongestReport);
-    close(channel[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    return parseReport(report);
+    if (nowhere >= 0) close(nowhere);
+    return entry;
 }
 
 }  // namespace schul

@@ -386,6 +386,12 @@ Terminal::Terminal(Options options) : options_(std::move(options)) {
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw systemError("openpty");
     setCloseOnExec(master_);
     setCloseOnExec(slave_);
+    if (!options_.outputProcessing) {
+        termios modes{};
+        tcgetattr(slave_, &modes);
+        modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(slave_, TCSANOW, &modes);
+    }
     tcgetattr(slave_, &startModes_);
     int wake[2];
     if (pipe2(wake, O_CLOEXEC) != 0) throw systemError("pipe2");

@@ -112,6 +112,9 @@ struct Options {
     std::vector<std::string> env;
     // Answer the program's queries (cursor position, device attributes) as a terminal does.
     bool answerQueries = true;
+    // The terminal's own output processing (a line feed sent as CR LF): off, as a program in raw
+    // mode has it, for writers such as cat that set no modes of their own.
+    bool outputProcessing = true;
 };
 
 // A bell the program rang, with the time it was read from the terminal.
