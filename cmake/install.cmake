@@ -13,6 +13,20 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
+# The shipped modules go into the program directory, where the menu finds them after the current
+# directory and the site folder; the placeholder's other names are links to its file.
+if(TARGET hilfen AND TARGET placeholder)
+  install(TARGETS hilfen placeholder RUNTIME DESTINATION ${SCHUL_PROGRAM_DIR})
+  list(GET SCHUL_PLACEHOLDER_NAMES 0 placeholder_file)
+  foreach(name IN LISTS SCHUL_PLACEHOLDER_NAMES)
+    if(NOT name STREQUAL placeholder_file)
+      install(CODE "
+        execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${placeholder_file}
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}/${name}\")")
+    endif()
+  endforeach()
+endif()
+
 foreach(page wahl ruckel)
   install(FILES ${PROJECT_SOURCE_DIR}/man/${page}.1 DESTINATION share/man/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/man/de/${page}.1 DESTINATION share/man/de/man1)

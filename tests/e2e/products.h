@@ -37,6 +37,17 @@ inline constexpr std::string_view kRelay = SCHUL_RELAY;
 inline constexpr std::string_view kRelay;
 #endif
 
+#ifdef SCHUL_HILFEN
+inline constexpr std::string_view kHilfen = SCHUL_HILFEN;
+#else
+inline constexpr std::string_view kHilfen;
+#endif
+#ifdef SCHUL_PLACEHOLDER
+inline constexpr std::string_view kPlaceholder = SCHUL_PLACEHOLDER;
+#else
+inline constexpr std::string_view kPlaceholder;
+#endif
+
 using test::fixtureRows;
 using test::fixtureText;
 
