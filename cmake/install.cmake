@@ -1,10 +1,31 @@
-# Installation and the Debian package: both programs in one program directory (so that each finds
-# the other and the module files beside them), links on the PATH, and the manual pages.
+# Installation and the Debian package: the programs and the shipped modules in one program
+# directory (so that each finds the others beside it), links on the PATH, the manual pages, the
+# desktop entry with its icon, and the package's documents. Programs are stripped on install.
 set(SCHUL_PROGRAM_DIR lib/schulprog)
+set(SCHUL_MAINTAINER "Schulprogramme <schulprog@schulprog.example>" CACHE STRING
+    "The package's maintainer, name and mail address")
+find_program(GZIP_COMMAND gzip REQUIRED)
+
+# `file` compressed as Debian wants it (best compression, no name or time stamp) into `output`.
+function(schul_gzip file output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+    COMMAND ${GZIP_COMMAND} -9nc ${file} > ${output}
+    DEPENDS ${file} VERBATIM)
+endfunction()
+
+# Strips an installed program file the way Debian's packaging does.
+function(schul_install_strip file)
+  if(CMAKE_STRIP)
+    install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
+      --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}/${file}\")")
+  endif()
+endfunction()
 
 if(TARGET wahl AND TARGET ruckel)
   install(TARGETS wahl ruckel RUNTIME DESTINATION ${SCHUL_PROGRAM_DIR})
   foreach(program wahl ruckel)
+    schul_install_strip(${program})
     install(CODE "
       set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
       file(MAKE_DIRECTORY \"\${bin}\")
@@ -13,11 +34,12 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
-# The shipped modules go into the program directory, where the menu finds them after the current
-# directory and the site folder; the placeholder's other names are links to its file.
+# The placeholder's other names are links to its file.
 if(TARGET hilfen AND TARGET placeholder)
   install(TARGETS hilfen placeholder RUNTIME DESTINATION ${SCHUL_PROGRAM_DIR})
   list(GET SCHUL_PLACEHOLDER_NAMES 0 placeholder_file)
+  schul_install_strip(hilfen.tbc)
+  schul_install_strip(${placeholder_file})
   foreach(name IN LISTS SCHUL_PLACEHOLDER_NAMES)
     if(NOT name STREQUAL placeholder_file)
       install(CODE "
@@ -27,21 +49,49 @@ if(TARGET hilfen AND TARGET placeholder)
   endforeach()
 endif()
 
+set(compressed ${PROJECT_BINARY_DIR}/compressed)
+set(compressed_files)
 foreach(page wahl ruckel)
-  install(FILES ${PROJECT_SOURCE_DIR}/man/${page}.1 DESTINATION share/man/man1)
-  install(FILES ${PROJECT_SOURCE_DIR}/man/de/${page}.1 DESTINATION share/man/de/man1)
+  foreach(language en de)
+    set(source ${PROJECT_SOURCE_DIR}/man/${page}.1)
+    set(destination share/man/man1)
+    if(language STREQUAL de)
+      set(source ${PROJECT_SOURCE_DIR}/man/de/${page}.1)
+      set(destination share/man/de/man1)
+    endif()
+    set(output ${compressed}/${language}/${page}.1.gz)
+    file(MAKE_DIRECTORY ${compressed}/${language})
+    schul_gzip(${source} ${output})
+    list(APPEND compressed_files ${output})
+    install(FILES ${output} DESTINATION ${destination})
+  endforeach()
 endforeach()
+# A native package's changelog is changelog.gz.
+schul_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${compressed}/changelog.gz)
+list(APPEND compressed_files ${compressed}/changelog.gz)
+add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
+
+install(FILES ${compressed}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION share/doc/schulprog)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.svg
+        DESTINATION share/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME schulprog)
 set(CPACK_PACKAGE_VENDOR "Schulprogramme")
-set(CPACK_PACKAGE_CONTACT "Schulprogramme <schulprog@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners: menu and sliding puzzle")
-set(CPACK_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training
-suite for PC beginners, on an 80 x 25 colour text screen in the terminal.")
+set(CPACK_PACKAGE_CONTACT "${SCHUL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCHUL_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training suite for
+PC beginners, as used in schools, on an 80 x 25 colour text screen in the
+terminal with the PC character set, driven from the keyboard. A help module
+and placeholders for the three training programs are included; a school puts
+its own training modules into ${SCHUL_SITE_FOLDER}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db, libsdl2-2.0-0")
