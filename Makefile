@@ -22,7 +22,9 @@ run:
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-docs: build
+docs: deps
+	@cmake -S . -B $(BUILD) -DSCHUL_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target readme_pictures >/dev/null
 	@$(BUILD)/tests/e2e/readme_pictures docs
 
 clean:

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a set needs: `run` (building and running the programs) or `test`
-# (that and everything the tests, benchmarks, fuzzers and package checks use). As non-root it
-# prints the one command to run. `--with-tools` adds what a developer tries the programs with.
+# (that and what the tests, benchmarks, fuzzers, package checks and the README's pictures use).
+# As non-root it prints the one command to run. `--with-tools` adds tmux for trying programs.
 set -euo pipefail
 
 run_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
-               clang libclang-rt-14-dev dpkg-dev lintian)
+               clang libclang-rt-14-dev dpkg-dev lintian faketime)
 
 set_name=${1:-test}
 case "$set_name" in
