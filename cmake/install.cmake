@@ -14,11 +14,15 @@ function(schul_gzip file output)
     DEPENDS ${file} VERBATIM)
 endfunction()
 
-# Strips an installed program file the way Debian's packaging does.
+# Strips an installed program file (where it was installed) the way Debian's packaging does.
 function(schul_install_strip file)
   if(CMAKE_STRIP)
-    install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
-      --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}/${file}\")")
+    install(CODE "
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}/${file}\")
+      if(EXISTS \${file})
+        execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+                        \${file})
+      endif()")
   endif()
 endfunction()
 
@@ -34,19 +38,31 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
-# The placeholder's other names are links to its file.
+# The shipped modules, the placeholder's other names as links to its file. Where the program
+# directory is the site folder (an install into /usr/local with the default site folder) they are
+# left out: that folder is the school's, and its modules are never overwritten.
 if(TARGET hilfen AND TARGET placeholder)
-  install(TARGETS hilfen placeholder RUNTIME DESTINATION ${SCHUL_PROGRAM_DIR})
   list(GET SCHUL_PLACEHOLDER_NAMES 0 placeholder_file)
-  schul_install_strip(hilfen.tbc)
-  schul_install_strip(${placeholder_file})
-  foreach(name IN LISTS SCHUL_PLACEHOLDER_NAMES)
-    if(NOT name STREQUAL placeholder_file)
-      install(CODE "
+  set(placeholder_links ${SCHUL_PLACEHOLDER_NAMES})
+  list(REMOVE_AT placeholder_links 0)
+  install(CODE "
+    # file(INSTALL) puts DESTDIR in front by itself; the other steps name the staged path.
+    set(dir \"\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}\")
+    set(staged \"\$ENV{DESTDIR}\${dir}\")
+    if(staged STREQUAL \"${SCHUL_SITE_FOLDER}\")
+      message(STATUS \"Not installed: the modules, as \${dir} is the site folder for the school's own\")
+    else()
+      file(INSTALL DESTINATION \"\${dir}\" TYPE EXECUTABLE
+           FILES \"$<TARGET_FILE:hilfen>\" \"$<TARGET_FILE:placeholder>\")
+      foreach(name ${placeholder_links})
         execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${placeholder_file}
-          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}/${name}\")")
-    endif()
-  endforeach()
+                        \"\${staged}/\${name}\")
+      endforeach()
+      if(EXISTS \"${CMAKE_STRIP}\")
+        execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+                        \"\${staged}/hilfen.tbc\" \"\${staged}/${placeholder_file}\")
+      endif()
+    endif()")
 endif()
 
 set(compressed ${PROJECT_BINARY_DIR}/compressed)
