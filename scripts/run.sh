@@ -16,7 +16,7 @@ configure=()
 
 if [ ! -x "$build/run/bin/wahl" ]; then echo "Building the programs (this takes a minute) ..."; fi
 if ! { cmake -S . -B "$build" "${configure[@]}" ${CMAKE_FLAGS:-} &&
-       cmake --build "$build" -j "$jobs" --target wahl ruckel shipped_modules &&
+       cmake --build "$build" -j "$jobs" --target wahl ruckel shipped_modules compressed_documents &&
        cmake --install "$build" --prefix "$build/run"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "The build failed; the whole log is in $log" >&2
