@@ -1,10 +1,35 @@
-# Installation and the Debian package: both programs in one program directory (so that each finds
-# the other and the module files beside them), links on the PATH, and the manual pages.
+# Installation and the Debian package: the programs and the shipped modules in one program
+# directory (so that each finds the others beside it), links on the PATH, the manual pages, the
+# desktop entry with its icon, and the package's documents. Programs are stripped on install.
 set(SCHUL_PROGRAM_DIR lib/schulprog)
+set(SCHUL_MAINTAINER "Schulprogramme <schulprog@schulprog.example>" CACHE STRING
+    "The package's maintainer, name and mail address")
+find_program(GZIP_COMMAND gzip REQUIRED)
+
+# `file` compressed as Debian wants it (best compression, no name or time stamp) into `output`.
+function(schul_gzip file output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+    COMMAND ${GZIP_COMMAND} -9nc ${file} > ${output}
+    DEPENDS ${file} VERBATIM)
+endfunction()
+
+# Strips an installed program file (where it was installed) the way Debian's packaging does.
+function(schul_install_strip file)
+  if(CMAKE_STRIP)
+    install(CODE "
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}/${file}\")
+      if(EXISTS \${file})
+        execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+                        \${file})
+      endif()")
+  endif()
+endfunction()
 
 if(TARGET wahl AND TARGET ruckel)
   install(TARGETS wahl ruckel RUNTIME DESTINATION ${SCHUL_PROGRAM_DIR})
   foreach(program wahl ruckel)
+    schul_install_strip(${program})
     install(CODE "
       set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
       file(MAKE_DIRECTORY \"\${bin}\")
@@ -13,21 +38,76 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
+# The shipped modules, the placeholder's other names as links to its file. Where the program
+# directory is the site folder (an install into /usr/local with the default site folder) they are
+# left out: that folder is the school's, and its modules are never overwritten.
+if(TARGET hilfen AND TARGET placeholder)
+  list(GET SCHUL_PLACEHOLDER_NAMES 0 placeholder_file)
+  set(placeholder_links ${SCHUL_PLACEHOLDER_NAMES})
+  list(REMOVE_AT placeholder_links 0)
+  install(CODE "
+    # file(INSTALL) puts DESTDIR in front by itself; the other steps name the staged path.
+    set(dir \"\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}\")
+    set(staged \"\$ENV{DESTDIR}\${dir}\")
+    if(staged STREQUAL \"${SCHUL_SITE_FOLDER}\")
+      message(STATUS \"Not installed: the modules, as \${dir} is the site folder for the school's own\")
+    else()
+      file(INSTALL DESTINATION \"\${dir}\" TYPE EXECUTABLE
+           FILES \"$<TARGET_FILE:hilfen>\" \"$<TARGET_FILE:placeholder>\")
+      foreach(name ${placeholder_links})
+        execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${placeholder_file}
+                        \"\${staged}/\${name}\")
+      endforeach()
+      if(EXISTS \"${CMAKE_STRIP}\")
+        execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+                        \"\${staged}/hilfen.tbc\" \"\${staged}/${placeholder_file}\")
+      endif()
+    endif()")
+endif()
+
+set(compressed ${PROJECT_BINARY_DIR}/compressed)
+set(compressed_files)
 foreach(page wahl ruckel)
-  install(FILES ${PROJECT_SOURCE_DIR}/man/${page}.1 DESTINATION share/man/man1)
-  install(FILES ${PROJECT_SOURCE_DIR}/man/de/${page}.1 DESTINATION share/man/de/man1)
+  foreach(language en de)
+    set(source ${PROJECT_SOURCE_DIR}/man/${page}.1)
+    set(destination share/man/man1)
+    if(language STREQUAL de)
+      set(source ${PROJECT_SOURCE_DIR}/man/de/${page}.1)
+      set(destination share/man/de/man1)
+    endif()
+    set(output ${compressed}/${language}/${page}.1.gz)
+    file(MAKE_DIRECTORY ${compressed}/${language})
+    schul_gzip(${source} ${output})
+    list(APPEND compressed_files ${output})
+    install(FILES ${output} DESTINATION ${destination})
+  endforeach()
 endforeach()
+# A native package's changelog is changelog.gz.
+schul_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${compressed}/changelog.gz)
+list(APPEND compressed_files ${compressed}/changelog.gz)
+add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
+
+install(FILES ${compressed}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION share/doc/schulprog)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.svg
+        DESTINATION share/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME schulprog)
 set(CPACK_PACKAGE_VENDOR "Schulprogramme")
-set(CPACK_PACKAGE_CONTACT "Schulprogramme <schulprog@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners: menu and sliding puzzle")
-set(CPACK_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training
-suite for PC beginners, on an 80 x 25 colour text screen in the terminal.")
+set(CPACK_PACKAGE_CONTACT "${SCHUL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCHUL_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training suite for
+PC beginners, as used in schools, on an 80 x 25 colour text screen in the
+terminal with the PC character set, driven from the keyboard. A help module
+and placeholders for the three training programs are included; a school puts
+its own training modules into ${SCHUL_SITE_FOLDER}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db, libsdl2-2.0-0")

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; as non-root, prints the one command to run.
+# Installs the Debian packages a set needs: `run` (building and running the programs) or `test`
+# (that and what the tests, benchmarks, fuzzers, package checks and the README's pictures use).
+# As non-root it prints the one command to run. `--with-tools` adds tmux for trying programs.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libvterm-dev libsdl2-dev
-          libncurses-dev clang libclang-rt-14-dev libbenchmark-dev dpkg-dev)
-[ "${1:-}" = "--with-tools" ] && packages+=(tmux)
+run_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev)
+test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
+               clang libclang-rt-14-dev dpkg-dev lintian faketime)
+
+set_name=${1:-test}
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test [--with-tools]" >&2; exit 2 ;;
+esac
+[ "${2:-}" = "--with-tools" ] && packages+=(tmux)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -14,7 +24,7 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages. Run:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"

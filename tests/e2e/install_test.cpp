@@ -1,5 +1,6 @@
 // The installed suite: the install tree and the Debian package, each run from an unrelated
-// directory, reach the puzzle with "4" and come back to the menu.
+// directory, show the help with "h", reach the puzzle with "4" and come back to the menu; the
+// package passes lintian.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +39,10 @@ void visitThePuzzleAndLeave(const fs::path& wahl) {
     term.start({wahl.string()});
     ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
     ASSERT_TRUE(term.waitForRawMode());
+    term.send("h");
+    ASSERT_TRUE(term.waitForText("weiter mit einer beliebigen Taste"));
+    term.send("x");
+    ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
     term.send("4");
     ASSERT_TRUE(term.waitForText("auf Tastendruck kann's losgehen!"));
     term.send(" ");
@@ -55,6 +60,24 @@ void visitThePuzzleAndLeave(const fs::path& wahl) {
     EXPECT_EQ(modesText(term.modes()), modesText(term.modesAtStart()));
 }
 
+// What an installation holds, below its prefix.
+constexpr const char* kInstalledFiles[] = {
+    "bin/wahl",
+    "bin/ruckel",
+    "lib/schulprog/wahl",
+    "lib/schulprog/ruckel",
+    "lib/schulprog/hilfen.tbc",
+    "lib/schulprog/tippfix.tbc",
+    "lib/schulprog/blinkhol.tbc",
+    "lib/schulprog/funkhatz.tbc",
+    "share/man/man1/wahl.1.gz",
+    "share/man/de/man1/ruckel.1.gz",
+    "share/doc/schulprog/copyright",
+    "share/doc/schulprog/changelog.gz",
+    "share/applications/schulprog.desktop",
+    "share/icons/hicolor/scalable/apps/schulprog.svg",
+};
+
 class Installed : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,10 +93,16 @@ TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
                         " --prefix " + prefix.string(),
                     work.path() / "install.log"))
         << fileText(work.path() / "install.log");
-    for (const char* file : {"bin/wahl", "bin/ruckel", "lib/schulprog/wahl", "lib/schulprog/ruckel",
-                             "share/man/man1/wahl.1", "share/man/de/man1/ruckel.1"})
-        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    for (const char* file : kInstalledFiles) EXPECT_TRUE(fs::exists(prefix / file)) << file;
     EXPECT_TRUE(fs::is_symlink(prefix / "bin/wahl"));
+    EXPECT_TRUE(fs::is_symlink(prefix / "lib/schulprog/blinkhol.tbc"));
+    for (const char* program : {"wahl", "ruckel", "hilfen.tbc", "tippfix.tbc"}) {
+        const fs::path file = prefix / "lib/schulprog" / program;
+        ASSERT_TRUE(run("readelf -SW " + file.string(), work.path() / "sections"));
+        const std::string sections = fileText(work.path() / "sections");
+        for (const char* section : {" .symtab ", " .debug_info ", " .comment "})
+            EXPECT_EQ(sections.find(section), std::string::npos) << program << " has" << section;
+    }
     visitThePuzzleAndLeave(prefix / "bin/wahl");
 }
 
@@ -96,11 +125,15 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
                                                                "runtime: "
                                                             << depends;
 
+    ASSERT_TRUE(run("command -v lintian", work.path() / "which"))
+        << "lintian is missing: scripts/install-deps.sh test installs it";
+    EXPECT_TRUE(run("lintian --pedantic --fail-on error,warning " + deb.string(),
+                    work.path() / "lintian.log"))
+        << fileText(work.path() / "lintian.log");
+
     const fs::path root = work.path() / "root";
     ASSERT_TRUE(run("dpkg-deb -x " + deb.string() + " " + root.string(), work.path() / "x.log"));
-    for (const char* file : {"usr/bin/wahl", "usr/bin/ruckel", "usr/share/man/man1/wahl.1",
-                             "usr/share/man/de/man1/ruckel.1"})
-        EXPECT_TRUE(fs::exists(root / file)) << file;
+    for (const char* file : kInstalledFiles) EXPECT_TRUE(fs::exists(root / "usr" / file)) << file;
     visitThePuzzleAndLeave(root / "usr/bin/wahl");
 }
 

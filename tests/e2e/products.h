@@ -18,6 +18,10 @@ inline constexpr std::string_view kRelay = SCHUL_RELAY;
 inline constexpr std::string_view kWahlSite = SCHUL_WAHL_SITE;
 inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
 
+// The modules the suite ships: the help, and the placeholder of the training programs.
+inline constexpr std::string_view kHilfen = SCHUL_HILFEN;
+inline constexpr std::string_view kPlaceholder = SCHUL_PLACEHOLDER;
+
 using test::fixtureRows;
 using test::fixtureText;
 

@@ -1,0 +1,44 @@
+// The look the shipped modules share with the menu: a title bar, framed panels of text rows and
+// a closing line, drawn row by row in 7 on 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console.h"
+
+namespace schul {
+
+// Code page 437 text from UTF-8 known only at run time (a folder name): each character code page
+// 437 lacks becomes '?'.
+std::string cp437FromUtf8(std::string_view utf8);
+
+// Draws frames from the current row down. Widths count the columns between the two edges.
+class Frames {
+    Console& console_;
+
+public:
+    Frames(Console& console, int firstRow) : console_(console), row(firstRow) {}
+
+    // The single-lined bar of three rows at the top, the title centred in it.
+    void titleBar(std::string_view title);
+    // A double-lined panel from `column`, `inner` columns wide: top, text rows, separators, bottom.
+    void top(int column, int inner);
+    void text(std::string_view line);
+    void separator();
+    void bottom();
+    // A highlighted label (0 on 7) centred in a double-lined box of three rows.
+    void labelBox(int column, int inner, std::string_view label);
+    // A line of its own, centred on the screen.
+    void centred(std::string_view line);
+
+    int row;  // the row drawn next
+
+private:
+    void edgeRow(std::string_view left, int edge, std::string_view right);
+
+    int column_ = 1;
+    int inner_ = 0;
+};
+
+}  // namespace schul

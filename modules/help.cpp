@@ -1,0 +1,43 @@
+// The help module: what the suite is, the menu's keys, how the puzzle is played and what the
+// training programs are, on one screen in the menu's look.
+#include "help.h"
+
+#include "frames.h"
+
+namespace schul {
+
+void Help::drawScreen() {
+    Console& c = console;
+    Frames frames{c, 2};
+    c.setColours(7, 0);
+    c.clearScreen();
+
+    frames.titleBar("***** H I L F E   Z U   D E N   P R O G R A M M E N *****"_cp);
+    frames.top(2, 76);
+    frames.text("Die Schulprogramme sind Übungen für PC-Anfänger. Alles geht mit der"_cp);
+    frames.text("Tastatur; das Menü (wahl) startet die einzelnen Programme."_cp);
+    frames.separator();
+    frames.text("Tasten im Menü:  1, 2, 3  ein Übungsprogramm      h    diese Hilfe"_cp);
+    frames.text("                 4        das Zahlenruckel        F10  Ende"_cp);
+    frames.text("Jede andere Taste piept. Nach jedem Besuch im Zahlenruckel wartet ein"_cp);
+    frames.text("Menü mehr: je Besuch einmal mehr F10 drücken, um aufzuhören."_cp);
+    frames.separator();
+    frames.text("Zahlenruckel: 15 Steine (11 bis 25) und eine Lücke auf 4 x 4 Feldern."_cp);
+    frames.text("Die Nummer eines Steins neben der Lücke mit zwei Ziffern eintippen,"_cp);
+    frames.text("z.B. 1 und dann 5 für den Stein 15: er rutscht in die Lücke."_cp);
+    frames.text("Ziel: 11 links oben, alle der Reihe nach, die Lücke rechts unten."_cp);
+    frames.text("Ist es geschafft, kommt keine Meldung. F10 führt zurück ins Menü."_cp);
+    frames.separator();
+    frames.text("Übungsprogramme: 1. Fingerrennen, 2. Lichterlesen und 3. Funkenhatz"_cp);
+    frames.text("sind eigene Moduldateien (tippfix.tbc, blinkhol.tbc, funkhatz.tbc), die"_cp);
+    frames.text("die Schule einrichtet. Fehlt eine, sagt ein Hinweis, wohin sie gehört."_cp);
+    frames.bottom();
+    frames.centred("weiter mit einer beliebigen Taste"_cp);
+}
+
+void Help::backToTheMenu() {
+    keyString = console.waitForKey();
+    console.replaceProgram("wahl.exe");
+}
+
+}  // namespace schul

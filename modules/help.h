@@ -1,0 +1,19 @@
+// The help module hilfen.tbc: one screen about the suite, its keys and its puzzle; any key starts
+// the menu again.
+#pragma once
+
+#include <string>
+
+#include "console.h"
+
+namespace schul {
+
+struct Help {
+    Console& console;
+    std::string keyString;  // the key that ends the help
+
+    void drawScreen();
+    [[noreturn]] void backToTheMenu();
+};
+
+}  // namespace schul

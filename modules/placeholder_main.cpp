@@ -1,0 +1,12 @@
+// tippfix.tbc, blinkhol.tbc, funkhatz.tbc: the placeholder for a training program not set up.
+#include "open_platform.h"
+#include "placeholder.h"
+
+int main(int, char** argv) {
+    auto platform = schul::openPlatform(argv[0]);
+    schul::Console console(*platform);
+    schul::Placeholder placeholder{
+        console, schul::trainingProgramOf(argv[0]), SCHUL_SITE_FOLDER, {}};
+    placeholder.drawScreen();
+    placeholder.backToTheMenu();
+}
