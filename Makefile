@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test package clean
+.PHONY: all deps build run test package clean web test-web serve
 
 all: build
 
@@ -25,3 +25,23 @@ clean:
 
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls package/*.deb
+
+# The browser build: build-web/ holds the page (index.html, schulprog.js, schulprog.wasm and the
+# page's assets). Debian's emscripten finds its own node modules through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+PORT ?= 8000
+
+web:
+	@scripts/install-web-deps.sh
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog
+
+test-web: web
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests
+	@ctest --test-dir $(WEB_BUILD) --output-on-failure
+	@node --test --test-concurrency=1 tests/web/
+
+serve: web
+	@echo "The suite: http://localhost:$(PORT)/ (Ctrl-C ends the server)"
+	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
