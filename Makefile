@@ -39,7 +39,7 @@ web:
 
 test-web: web
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests
-	@ctest --test-dir $(WEB_BUILD) --output-on-failure
+	@ctest --test-dir $(WEB_BUILD)/web --output-on-failure
 	@node --test --test-concurrency=1 tests/web/
 
 serve: web
