@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test package clean web test-web serve
+.PHONY: all deps build run test package clean web test-web serve bench-web
 
 all: build
 
@@ -38,6 +38,7 @@ web:
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog
 
 test-web: web
+	@scripts/install-web-deps.sh --tests
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests
 	@ctest --test-dir $(WEB_BUILD)/web --output-on-failure
 	@node --test --test-concurrency=1 tests/web/
@@ -45,3 +46,7 @@ test-web: web
 serve: web
 	@echo "The suite: http://localhost:$(PORT)/ (Ctrl-C ends the server)"
 	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+bench-web: web
+	@scripts/install-web-deps.sh --tests
+	@node bench/web_bench.mjs

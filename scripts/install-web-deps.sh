@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs what the browser build and its tests need: Debian's emscripten, chromium and node
-# (as root; otherwise prints the one command to run), then the page's npm packages from the lock
-# file. No toolchain or browser is downloaded: puppeteer-core drives Debian's chromium.
+# Installs what the browser build needs: Debian's emscripten and node (as root; otherwise prints
+# the one command to run). With --tests also what its tests need: Debian's chromium and the npm
+# packages of web/ from their lock file. No toolchain or browser is downloaded: puppeteer-core
+# drives Debian's chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten chromium python3)
+with_tests=false
+[ "${1:-}" = "--tests" ] && with_tests=true
+
+packages=(emscripten)
 command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+if $with_tests; then
+  packages+=(chromium)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,6 +31,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+$with_tests || exit 0
 # The npm packages, again whenever the lock file has changed since they were installed.
 stamp=web/node_modules/.installed-from-lock
 if [ ! -f "$stamp" ] || ! cmp -s web/package-lock.json "$stamp"; then

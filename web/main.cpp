@@ -4,6 +4,7 @@
 
 #include "browser_keys.h"
 #include "console.h"
+#include "cp437.h"
 #include "menu.h"
 #include "page_programs.h"
 #include "puzzle.h"
@@ -51,6 +52,11 @@ EMSCRIPTEN_KEEPALIVE int schul_key_from_browser(const char* key, const char* cod
     const schul::BrowserKey mapped = schul::keyFromBrowser(key, code, modifiers);
     const int pageCode = schul::pageCodeFromKey(mapped.key);
     return pageCode < 0 ? -1 : pageCode + (mapped.takenFromBrowser ? 65536 : 0);
+}
+
+// The code point the page draws for a code page 437 byte.
+EMSCRIPTEN_KEEPALIVE int schul_cp437_code_point(int byte) {
+    return static_cast<int>(schul::kCp437ToUnicode[static_cast<unsigned char>(byte)]);
 }
 
 }  // extern "C"

@@ -4,15 +4,18 @@
 
 #include <emscripten.h>
 
-#include "render.h"
+#include <cstring>
+
 #include "tone.h"
 
 namespace schul {
 namespace {
 
-// The page's terminal shows `length` bytes of VT output.
-EM_JS(void, pageShow, (const char* bytes, int length),
-      { Module.schulPage.show(HEAPU8.slice(bytes, bytes + length)); });
+// The page shows the screen: 25 x 80 cells of code page 437 byte and attribute, row by row, and
+// the cursor at row and column 1.., drawn where `cursorVisible`.
+EM_JS(void, pageShow, (const void* cells, int row, int col, bool cursorVisible), {
+    Module.schulPage.show(HEAPU8.slice(cells, cells + 25 * 80 * 2), row, col, cursorVisible);
+});
 
 // The oldest key the page holds, or -1.
 EM_JS(int, pageTakeKey, (), { return Module.schulPage.takeKey(); });
@@ -53,10 +56,15 @@ int WebPlatform::runSession(std::string_view file) {
 }
 
 void WebPlatform::show(bool cursorVisible) {
-    output_.clear();
-    const TerminalTraits traits{ColourDepth::direct, true, true};
-    render(model_, shown_, traits, RenderRequest{kScreenRows, kScreenCols, cursorVisible}, output_);
-    if (!output_.empty()) pageShow(output_.data(), static_cast<int>(output_.size()));
+    const bool same = shownOnce_ && cursorVisible == shownCursorVisible_ &&
+                      model_.row == shown_.row && model_.col == shown_.col &&
+                      std::memcmp(model_.cells, shown_.cells, sizeof model_.cells) == 0;
+    if (same) return;
+    static_assert(sizeof(Cell) == 2 && sizeof model_.cells == kScreenRows * kScreenCols * 2);
+    pageShow(model_.cells, model_.row, model_.col, cursorVisible);
+    shown_ = model_;
+    shownCursorVisible_ = cursorVisible;
+    shownOnce_ = true;
 }
 
 std::string WebPlatform::pollKey() {

@@ -1,4 +1,4 @@
-// The browser platform: the screen shown in the page's terminal, keys from the page's keyboard
+// The browser platform: the screen drawn by the page on a canvas, keys from the page's keyboard
 // events, tones through Web Audio, and the page's programs run inside the module.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include "page_programs.h"
 #include "platform.h"
 #include "screen.h"
-#include "shown_screen.h"
 #include "square_wave.h"
 
 namespace schul {
@@ -33,14 +32,15 @@ public:
     [[noreturn]] void exitProgram(int status) override;
 
 private:
-    // Hands the page's terminal what changed on the screen since the last time. Called before
-    // every wait, for the page shows nothing new while the program runs.
+    // Hands the page the screen when it changed since the last time. Called before every wait:
+    // while the program runs, the page shows nothing new.
     void show(bool cursorVisible = false);
 
     PagePrograms& programs_;
     ScreenModel model_;
-    ShownScreen shown_;
-    std::string output_;
+    ScreenModel shown_;  // what the page was last given
+    bool shownCursorVisible_ = false;
+    bool shownOnce_ = false;
     SquareWave wave_{kToneSampleRate};
     std::vector<std::int16_t> samples_;
 

@@ -116,6 +116,56 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
+  test('the canvas draws blank cells in their background and box lines through every cell', async () => {
+    const page = await openSuite(browser, server.url);
+    const drawn = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const width = canvas.width;
+      const w = width / 80;
+      const h = canvas.height / 25;
+      const pixels = canvas.getContext('2d').getImageData(0, 0, width, canvas.height).data;
+      const rgb = (x, y) => {
+        const i = 4 * (y * width + x);
+        return '#' + [0, 1, 2].map((k) => pixels[i + k].toString(16).padStart(2, '0')).join('');
+      };
+      const cells = window.schulprog.screenCells();
+      const blanks = [];
+      cells.forEach((row, r) => row.forEach((cell, c) => {
+        if (cell.ch === ' ') blanks.push([r, c, cell.bg, rgb(c * w + Math.floor(w / 2), r * h + Math.floor(h / 2))]);
+      }));
+      // Each pixel column across a run of single or double lines: the pixel rows of the cell
+      // row in the foreground colour.
+      const runs = [];
+      cells.forEach((row, r) => {
+        const text = row.map((cell) => cell.ch).join('');
+        for (const match of text.matchAll(/═+|─+/g)) {
+          const columns = [];
+          for (let x = match.index * w; x < (match.index + match[0].length) * w; ++x) {
+            const lit = [];
+            for (let y = r * h; y < (r + 1) * h; ++y) if (rgb(x, y) === '#aaaaaa') lit.push(y - r * h);
+            columns.push(lit.join(','));
+          }
+          runs.push({row: r + 1, col: match.index + 1, lines: match[0][0] === '═' ? 2 : 1, columns});
+        }
+      });
+      return {blanks, runs, w, h};
+    });
+    assert.ok(Number.isInteger(drawn.w) && Number.isInteger(drawn.h), 'whole device pixels per cell');
+    const vga = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa'];
+    const wrong = drawn.blanks.filter(([, , bg, pixel]) => pixel !== vga[bg]);
+    assert.deepEqual(wrong.slice(0, 5), [], 'blank cells show their background');
+    assert.equal(drawn.runs.length, 13, 'the frames have 7 runs of double lines and 6 of single');
+    const bands = (column) => column.split(',').map(Number)
+        .filter((y, i, ys) => i === 0 || y !== ys[i - 1] + 1).length;
+    for (const run of drawn.runs) {
+      const first = run.columns[0];
+      assert.equal(first === '' ? 0 : bands(first), run.lines, `row ${run.row} col ${run.col}: lines`);
+      const gaps = run.columns.filter((column) => column !== first);
+      assert.equal(gaps.length, 0, `row ${run.row} col ${run.col}: the lines run on through every column`);
+    }
+    await page.close();
+  });
+
   test('one visit to the puzzle and back, typed as key events', async () => {
     const page = await openSuite(browser, server.url);
     await press(page, '4');
