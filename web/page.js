@@ -7,7 +7,8 @@
 //   screenText()   the 25 rows shown, each a string of 80 characters
 //   screenCells()  the 25 rows shown, each 80 cells {ch, fg, bg}: the character, the foreground
 //                  0..15 and the background 0..7 of the PC palette
-//   state()        "loading", "running", "waiting" (for a key) or "ended"
+//   state()        "loading", "running", "waiting" (for a key), "ended", or "failed" (the
+//                  module could not be loaded)
 //   whenIdle()     a promise, resolved once the program waits for a key or has ended and the
 //                  canvas shows the screen it left
 //   tones()        the tones queued so far (the last 64): {atMs, audioStart, seconds, rate,
@@ -65,8 +66,11 @@
     const width = Math.max(1, window.innerWidth - 16);
     const height = Math.max(1, window.innerHeight - controls - 16);
     const scale = Math.min(width / (COLS * CELL_WIDTH), height / (ROWS * CELL_HEIGHT));
+    // The height follows from the width, so that small cells keep their shape too.
+    const heightFor = (w) => Math.round(w * CELL_HEIGHT / CELL_WIDTH);
     cellW = Math.max(4, Math.floor(CELL_WIDTH * scale * ratio));
-    cellH = Math.max(7, Math.floor(CELL_HEIGHT * scale * ratio));
+    while (cellW > 4 && ROWS * heightFor(cellW) > height * ratio) --cellW;
+    cellH = heightFor(cellW);
     canvas.width = COLS * cellW;
     canvas.height = ROWS * cellH;
     canvas.style.width = `${canvas.width / ratio}px`;
@@ -440,5 +444,10 @@
     module.schulPage = page;
     glyphs = glyphs.map((_, byte) => String.fromCodePoint(module._schul_cp437_code_point(byte)));
     runSession();
+  }, () => {
+    // The module could not be loaded: opened as a file, or a file is missing on the server.
+    document.getElementById('message').hidden = false;
+    document.getElementById('controls').hidden = true;
+    setState('failed');
   });
 })();

@@ -166,6 +166,32 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
+  test('the screen fits the window in whole pixels per cell, its shape kept', async () => {
+    const page = await openSuite(browser, server.url, {width: 1280, height: 800});
+    const geometry = () => page.$eval('#screen', (canvas) => {
+      const box = canvas.getBoundingClientRect();
+      return {w: canvas.width / 80, h: canvas.height / 25, left: box.left, top: box.top,
+        right: box.right, bottom: box.bottom, windowW: innerWidth, windowH: innerHeight};
+    });
+    for (const viewport of [null, {width: 480, height: 800}, {width: 1600, height: 500}]) {
+      if (viewport) {
+        await page.setViewport(viewport);
+        await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+        await whenIdle(page);
+      }
+      const g = await geometry();
+      const where = JSON.stringify(viewport || 'first');
+      assert.ok(Number.isInteger(g.w) && Number.isInteger(g.h), `${where}: whole pixels per cell`);
+      assert.ok(Math.abs(g.w / g.h - 9 / 16) < 0.06, `${where}: cells of ${g.w} x ${g.h}`);
+      assert.ok(g.left >= 0 && g.top >= 0 && g.right <= g.windowW && g.bottom <= g.windowH,
+          `${where}: the screen lies inside the window`);
+      assert.ok(g.right - g.left > g.windowW * 0.8 || g.bottom - g.top > g.windowH * 0.6,
+          `${where}: the screen fills the window's width or most of its height`);
+    }
+    await expectStartScreen(page, 'after resizing');
+    await page.close();
+  });
+
   test('one visit to the puzzle and back, typed as key events', async () => {
     const page = await openSuite(browser, server.url);
     await press(page, '4');
@@ -223,6 +249,25 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
+  test('on a touch screen the page has the digits, and a tap types one', async () => {
+    const desk = await openSuite(browser, server.url);
+    assert.equal(await desk.$eval('#digits', (d) => d.hidden), true, 'no digits without touch');
+    await desk.close();
+    const page = await openSuite(browser, server.url,
+        {width: 800, height: 1200, hasTouch: true, isMobile: true});
+    const digits = await page.$$eval('#digits button', (buttons) => buttons.map((b) => b.textContent));
+    assert.deepEqual(digits, ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9']);
+    const [four] = await page.$$('#digits button:nth-child(5)');
+    await four.tap();
+    await whenIdle(page);
+    assert.match((await screenText(page)).join('\n'), /ZAHLENRUCKEL/);
+    await page.tap('#f10');  // starts the game like any key
+    await whenIdle(page);
+    assert.match((await screenText(page))[1], /Zug Nr {2}0 /);
+    await page.screenshot({path: join(artefacts, 'touch-board.png')});
+    await page.close();
+  });
+
   test('keys the suite reads are kept from the browser; F11, F12 and Ctrl keys are not', async () => {
     const page = await openSuite(browser, server.url);
     await page.evaluate(() => {
@@ -267,6 +312,21 @@ describe('the suite in a browser', () => {
           `tone ${i} is scheduled right after tone ${i - 1}`);
     }
     await page.close();
+  });
+
+  test('a page whose module cannot be loaded says so instead of a blank screen', async () => {
+    const broken = await serve(buildDir, {missing: ['schulprog.wasm']});
+    try {
+      const page = await browser.newPage();
+      await page.goto(broken.url);
+      await page.waitForFunction(() => window.schulprog && window.schulprog.state() === 'failed');
+      const message = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
+      assert.equal(message[0], false);
+      assert.match(message[1], /konnten nicht geladen werden/);
+      await page.close();
+    } finally {
+      broken.close();
+    }
   });
 
   for (const {key, module} of [{key: 'h', module: 'hilfen.tbc'}, {key: '1', module: 'tippfix.tbc'}]) {
