@@ -34,7 +34,8 @@ PORT ?= 8000
 
 web:
 	@scripts/install-web-deps.sh
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null \
+	  -DCMAKE_TOOLCHAIN_FILE=$$($(WEB_ENV) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog
 
 test-web: web

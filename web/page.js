@@ -11,7 +11,8 @@
 //                  module could not be loaded)
 //   whenIdle()     a promise, resolved once the program waits for a key or has ended and the
 //                  canvas shows the screen it left
-//   tones()        the tones queued so far (the last 64): {atMs, audioStart, seconds, rate,
+//   tones()        the tones queued so far (the last 64): {queuedAtMs, atMs (its start),
+//                  audioStart (in the audio context's time, null without one), seconds, rate,
 //                  samples}
 'use strict';
 
@@ -359,7 +360,8 @@
   }
 
   function queueTone(samples, rate) {
-    const start = Math.max(performance.now(), tonesEndMs);
+    const queuedAtMs = performance.now();
+    const start = Math.max(queuedAtMs, tonesEndMs);
     const seconds = samples.length / rate;
     toneStarts.push(start);
     tonesEndMs = start + seconds * 1000;
@@ -375,7 +377,7 @@
       source.start(audioStart);
       audioNext = audioStart + seconds;
     }
-    toneLog.push({atMs: start, audioStart, seconds, rate, samples});
+    toneLog.push({queuedAtMs, atMs: start, audioStart, seconds, rate, samples});
     if (toneLog.length > TONE_LOG_LENGTH) toneLog.shift();
   }
 

@@ -329,6 +329,18 @@ describe('the suite in a browser', () => {
     }
   });
 
+  test('at most 32 tones wait: the program waits to queue the next one until one has started', async () => {
+    const page = await openSuite(browser, server.url);
+    for (let i = 0; i < 40; ++i) await page.keyboard.press('x');
+    await page.waitForFunction(() => window.schulprog.tones().length === 40, {timeout: 20000});
+    const tones = await page.evaluate(() => window.schulprog.tones().map((t) => [t.queuedAtMs, t.atMs]));
+    // Right after each tone was queued: the tones, it included, that had not started yet.
+    const mostWaiting = Math.max(...tones.map(([queuedAt], i) =>
+      tones.slice(0, i + 1).filter(([, start]) => start > queuedAt).length));
+    assert.equal(mostWaiting, 32, 'the most tones waiting at once');
+    await page.close();
+  });
+
   for (const {key, module} of [{key: 'h', module: 'hilfen.tbc'}, {key: '1', module: 'tippfix.tbc'}]) {
     test(`a missing module (${module}) gives the error report and ends the menu`, async () => {
       const page = await openSuite(browser, server.url);
