@@ -21,6 +21,7 @@ struct EndedWith {
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 constexpr LaunchError kNotFound = 53;
+constexpr LaunchError kNoMemoryForChild = 7;
 
 // File names compare as on the PC: letter case does not count.
 bool sameFileName(std::string_view a, std::string_view b) {
@@ -70,7 +71,15 @@ LaunchError PagePrograms::command(Platform& platform, std::string_view command) 
     command.remove_prefix(start);
     const std::size_t program = find(command.substr(0, command.find(' ')), false);
     if (program == npos) return kNotFound;
-    runFrom(platform, program);  // the caller ignores its child's exit status
+    if (nestedChildren_ == kMostNestedChildren) return kNoMemoryForChild;
+    ++nestedChildren_;
+    try {
+        runFrom(platform, program);  // the caller ignores its child's exit status
+    } catch (...) {
+        --nestedChildren_;
+        throw;
+    }
+    --nestedChildren_;
     return 0;
 }
 

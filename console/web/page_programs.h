@@ -28,9 +28,13 @@ public:
     // status it ended with, or 53 when the page has no such program.
     int run(Platform& platform, std::string_view file);
 
+    // Children nest in the module's stack; one more than this is refused as a lack of memory.
+    static constexpr int kMostNestedChildren = 200;
+
     // The platform's launching, for programs that run inside `run`. `replace` returns only
     // when the page has no program of that file name (53); `command` runs the program that is
-    // the command's first word as a child and returns when it has ended (0), or returns 53.
+    // the command's first word as a child and returns when it has ended (0), or returns 53, or
+    // 7 when kMostNestedChildren children are running already.
     LaunchError replace(std::string_view file);
     LaunchError command(Platform& platform, std::string_view command);
     [[noreturn]] void end(int status);
@@ -41,6 +45,7 @@ private:
     int runFrom(Platform& platform, std::size_t program);
 
     std::vector<PageProgram> programs_;
+    int nestedChildren_ = 0;
 };
 
 }  // namespace schul

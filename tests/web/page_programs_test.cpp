@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,19 @@ TEST(PagePrograms, AReplacementInsideAChildStaysInsideIt) {
     EXPECT_EQ(run.events,
               (std::vector<std::string>{"menu c ruckel", "puzzle r wahl.exe", "menu r ruckel.exe",
                                         "puzzle e 9", "child gave 0", "menu e 2"}));
+}
+
+TEST(PagePrograms, ChildrenNestUpToTheLimitAndOneMoreIsRefusedForLackOfMemory) {
+    std::vector<std::string> keys(PagePrograms::kMostNestedChildren + 1, "c ruckel");
+    keys.insert(keys.end(), PagePrograms::kMostNestedChildren + 1, "e 0");  // every level ends
+    const Outcome run = runWithKeys(keys);
+    const auto refused = std::find(run.events.begin(), run.events.end(), "child gave 7");
+    ASSERT_NE(refused, run.events.end());
+    // Every key before the refused one started a child; the refused one is the last child's.
+    EXPECT_EQ(std::count(run.events.begin(), refused, "child gave 0"), 0);
+    EXPECT_EQ(std::count_if(run.events.begin(), refused,
+                            [](const std::string& e) { return e.ends_with("c ruckel"); }),
+              PagePrograms::kMostNestedChildren + 1);
 }
 
 TEST(PagePrograms, RunningAFileThatIsNoProgramOfThePageGivesNotFound) {
