@@ -421,7 +421,11 @@
     restart.hidden = true;
     keys.length = 0;
     setState('running');
-    await module.ccall('schul_run_session', 'number', [], [], {async: true});
+    try {
+      await module.ccall('schul_run_session', 'number', [], [], {async: true});
+    } catch (error) {
+      console.error('the session ended by an error:', error);  // the button still offers a new one
+    }
     restart.hidden = false;
     setState('ended');
   }
