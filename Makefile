@@ -42,7 +42,7 @@ test-web: web
 	@scripts/install-web-deps.sh --tests
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests
 	@ctest --test-dir $(WEB_BUILD)/web --output-on-failure
-	@node --test --test-concurrency=1 tests/web/
+	@node --test tests/web/
 
 serve: web
 	@echo "The suite: http://localhost:$(PORT)/ (Ctrl-C ends the server)"
