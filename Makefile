@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test docs package clean
+.PHONY: all deps build run test docs package clean web test-web serve bench-web
 
 all: build
 
@@ -32,3 +32,29 @@ clean:
 
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls package/*.deb
+
+# The browser build: build-web/ holds the page (index.html, schulprog.js, schulprog.wasm and the
+# page's assets). Debian's emscripten finds its own node modules through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+PORT ?= 8000
+
+web:
+	@scripts/install-web-deps.sh
+	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null \
+	  -DCMAKE_TOOLCHAIN_FILE=$$($(WEB_ENV) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog
+
+test-web: web
+	@scripts/install-web-deps.sh --tests
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests
+	@ctest --test-dir $(WEB_BUILD)/web --output-on-failure
+	@node --test tests/web/
+
+serve: web
+	@echo "The suite: http://localhost:$(PORT)/ (Ctrl-C ends the server)"
+	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+bench-web: web
+	@scripts/install-web-deps.sh --tests
+	@node bench/web_bench.mjs
