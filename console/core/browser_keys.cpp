@@ -7,6 +7,7 @@
 
 #include "cp437.h"
 #include "keys.h"
+#include "utf8.h"
 
 namespace schul {
 namespace {
@@ -65,9 +66,9 @@ bool isNoKey(std::string_view key) {
 // The code point of a key that is one character, or nothing for a key's name.
 bool singleCharacter(std::string_view key, char32_t& cp) {
     if (key.empty()) return false;
-    std::size_t i = 0;
-    cp = decodeUtf8(key, i);
-    return cp != 0xFFFFFFFF && i == key.size();
+    const DecodedCharacter c = decodeUtf8(key);
+    cp = c.codePoint;
+    return c.status == DecodedCharacter::Status::complete && c.length == key.size();
 }
 
 // The letter 0..25 of a letter key, by its place ("KeyA".."KeyZ"), or -1.
