@@ -77,6 +77,12 @@ void ConsoleGuard::handOver(ConsoleOwner next) {
     restore();
     std::lock_guard state(state_);
     owner_ = next;
+    childInterrupted_ = false;
+}
+
+bool ConsoleGuard::interruptedWhileChildRan(DWORD window) const {
+    std::lock_guard state(state_);
+    return childInterrupted_ && GetTickCount64() - childInterruptedAt_ <= window;
 }
 
 ConsoleOwner ConsoleGuard::owner() const {
@@ -97,7 +103,13 @@ void ConsoleGuard::setClearOnRestore(bool clear, int rows, int cols) {
 // shutting down take the system's default way.
 bool ConsoleGuard::onControlEvent(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return false;
-    if (owner() != ConsoleOwner::program) return true;
+    const ConsoleOwner holder = owner();
+    if (holder == ConsoleOwner::child) {
+        std::lock_guard state(state_);
+        childInterrupted_ = true;
+        childInterruptedAt_ = GetTickCount64();
+    }
+    if (holder != ConsoleOwner::program) return true;
     output_.lock();
     restoreLocked();
     ExitProcess(kInterruptedExitCode);

@@ -49,6 +49,9 @@ public:
 
     // What the handler does with a control event; true when the event is handled.
     bool onControlEvent(DWORD event);
+    // Whether Ctrl-C or Ctrl-Break reached the program while a child held the console, within
+    // `window` before now (each child of the console gets its own, and ends by it or not).
+    bool interruptedWhileChildRan(DWORD window) const;
 
 private:
     void restoreLocked();
@@ -61,6 +64,8 @@ private:
     mutable std::mutex state_;
     ConsoleOwner owner_ = ConsoleOwner::nobody;
     bool modesSet_ = false;
+    bool childInterrupted_ = false;
+    ULONGLONG childInterruptedAt_ = 0;  // GetTickCount64 of the last one
     bool clearOnRestore_ = false;
     int clearRows_ = 0, clearCols_ = 0;
 };

@@ -24,6 +24,10 @@ namespace {
 
 // The exit code when the console goes away under the program.
 constexpr int kConsoleLostStatus = 1;
+// A child that ends this soon after a Ctrl-C that reached this program too counts as ended by
+// it, whatever its exit code: a command interpreter ended by Ctrl-C does not always pass on the
+// code (wine's gives 0), and a child that catches Ctrl-C and goes on runs longer than that.
+constexpr DWORD kInterruptedChildWindowMs = 1000;
 
 HANDLE inputHandle() {
     return GetStdHandle(STD_INPUT_HANDLE);
@@ -161,7 +165,8 @@ LaunchError WindowsPlatform::runCommand(std::string_view command) {
         handedOver(ConsoleOwner::child, [&] { return runInterpreterCommand(command, selfDir_); });
     segment_.reload();
     data.programsWaiting = waitingBefore;
-    if (outcome.interrupted) endByInterrupt();
+    if (outcome.interrupted || guard_->interruptedWhileChildRan(kInterruptedChildWindowMs))
+        endByInterrupt();
     takeConsoleBack();
     display_.afterChild(screen(), data.programStarts != startsBefore);
     return outcome.error;
