@@ -172,8 +172,11 @@ LaunchError WindowsPlatform::runCommand(std::string_view command) {
     return outcome.error;
 }
 
-// As shells do: a child that Ctrl-C ended ends its caller too, with the console as found.
+// As shells do: a child that Ctrl-C ended ends its caller too, with the console as found. The
+// child may have ended before it could restore the console (or its interpreter with it), so the
+// console is taken and restored once more.
 void WindowsPlatform::endByInterrupt() {
+    guard_->take(outputModeFor(route_, guard_->foundOutputMode()));
     guard_->handOver(ConsoleOwner::nobody);
     ExitProcess(kInterruptedExitCode);
 }
