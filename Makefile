@@ -1,10 +1,12 @@
 # Thin front for CMake: `make run` builds the programs and starts the menu, `make test` builds
-# and runs every test, `make docs` renews the README's pictures.
+# and runs every test, `make docs` renews the README's pictures; `make windows` and `make web`
+# build the other platforms, `make test-windows` and `make test-web` test them.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test docs package clean web test-web serve bench-web
+.PHONY: all deps build run test docs package clean web test-web serve bench-web \
+	windows-deps windows windows-package test-windows
 
 all: build
 
@@ -58,3 +60,25 @@ serve: web
 bench-web: web
 	@scripts/install-web-deps.sh --tests
 	@node bench/web_bench.mjs
+
+# Windows: cross-built with mingw-w64 into $(WINDOWS_BUILD), tested under wine; the end-to-end
+# tests are a program of the native build that starts wine in a pseudo-terminal.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	-DSCHUL_HOST_BUILD_DIR=$(abspath $(BUILD))
+
+windows-deps:
+	@scripts/install-windows-deps.sh
+
+windows: windows-deps
+	@$(WINDOWS_CMAKE) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target wahl ruckel
+
+windows-package: windows
+	@cmake --build $(WINDOWS_BUILD) --target windows_package
+	@ls $(WINDOWS_BUILD)/*.zip
+
+test-windows: windows-deps build
+	@$(WINDOWS_CMAKE) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)

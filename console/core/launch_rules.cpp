@@ -47,6 +47,19 @@ constexpr ErrnoMapping kErrnoMappings[] = {
 #endif
 };
 
+// Win32 error codes, by number: this file includes no Windows header.
+constexpr struct {
+    unsigned long code;
+    LaunchError error;
+} kWin32Mappings[] = {
+    {2, 53},     // ERROR_FILE_NOT_FOUND
+    {3, 76},     // ERROR_PATH_NOT_FOUND
+    {4, 67},     // ERROR_TOO_MANY_OPEN_FILES
+    {5, 75},     // ERROR_ACCESS_DENIED
+    {8, 7},      // ERROR_NOT_ENOUGH_MEMORY
+    {193, 206},  // ERROR_BAD_EXE_FORMAT
+};
+
 constexpr LaunchError kOtherRefusal = 51;
 constexpr LaunchError kNotFound = 53;
 
@@ -92,6 +105,12 @@ LaunchError launchErrorFromErrno(int error, LaunchStep step) {
         if (mapping.error == error)
             return step == LaunchStep::replace ? mapping.replace : mapping.startChild;
     }
+    return kOtherRefusal;
+}
+
+LaunchError launchErrorFromWin32(unsigned long code) {
+    for (const auto& mapping : kWin32Mappings)
+        if (mapping.code == code) return mapping.error;
     return kOtherRefusal;
 }
 

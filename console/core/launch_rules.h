@@ -44,4 +44,9 @@ enum class LaunchStep { replace, startChild };
 // path 76, access 75, files 67, memory 258 (replace) or 7 (child), not executable 206, else 51.
 LaunchError launchErrorFromErrno(int error, LaunchStep step = LaunchStep::replace);
 
+// The error number for a Win32 error code from starting a program: file not found 53, path not
+// found 76, access denied 75, too many open files 67, not enough memory 7, not a program 206,
+// else 51.
+LaunchError launchErrorFromWin32(unsigned long code);
+
 }  // namespace schul

@@ -47,7 +47,9 @@ std::vector<std::string> wrapText(std::string_view text, int width) {
 
 std::vector<std::string> sizeNoticeLines(int rows, int cols) {
     if (rows < 1 || cols < 1) return {};
-    return wrapText(noticeText(rows, cols), cols);
+    std::vector<std::string> lines = wrapText(noticeText(rows, cols), cols);
+    if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+    return lines;
 }
 
 }  // namespace schul

@@ -7,9 +7,30 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 namespace schul::test {
 
+#ifdef _WIN32
+// Windows has no mkdtemp: a name of this process and a counter, until one is new.
+TempDir::TempDir() {
+    static int made = 0;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const fs::path candidate =
+            base / ("schul-test-" + std::to_string(_getpid()) + "-" + std::to_string(made++));
+        if (fs::create_directory(candidate)) {
+            path_ = fs::canonical(candidate);
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
+}
+#else
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/schul-test-XXXXXX";
@@ -17,6 +38,7 @@ TempDir::TempDir() {
         throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
     path_ = fs::canonical(pattern);
 }
+#endif
 
 TempDir::~TempDir() {
     std::error_code ignored;

@@ -1,0 +1,21 @@
+# Cross-building for Windows (x86-64) with Debian's mingw-w64 (the POSIX-threads variant, for
+# std::thread); programs run on this machine through wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# No DLLs of the compiler's to ship: its runtime, the C++ library and the threads linked in.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+find_program(SCHUL_WINE wine)
+if(SCHUL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SCHUL_WINE})
+endif()

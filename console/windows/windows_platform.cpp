@@ -1,0 +1,244 @@
+// The console in Windows: the platform that composes the console guard, the console segment,
+// the display, the keyboard, the tone player and the launcher.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "console_guard.h"
+#include "display.h"
+#include "keyboard.h"
+#include "launch.h"
+#include "open_platform.h"
+#include "segment.h"
+#include "site_folder.h"
+#include "sound.h"
+#include "wide_text.h"
+
+namespace schul {
+namespace {
+
+// The exit code when the console goes away under the program.
+constexpr int kConsoleLostStatus = 1;
+// A child that ends this soon after a Ctrl-C that reached this program too counts as ended by
+// it, whatever its exit code: a command interpreter ended by Ctrl-C does not always pass on the
+// code (wine's gives 0), and a child that catches Ctrl-C and goes on runs longer than that.
+constexpr DWORD kInterruptedChildWindowMs = 1000;
+
+HANDLE inputHandle() {
+    return GetStdHandle(STD_INPUT_HANDLE);
+}
+HANDLE outputHandle() {
+    return GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
+class WindowsPlatform final : public Platform {
+public:
+    // Takes the console that `guard` has saved the modes of.
+    WindowsPlatform(std::unique_ptr<ConsoleGuard> guard);
+    ~WindowsPlatform() override;
+
+    ScreenModel& screen() override { return segment_.data().screen; }
+    std::string pollKey() override { return nextKey(false); }
+    std::string waitForKey() override { return nextKey(true); }
+    void beep() override { tones_->beep(); }
+    void finishTones() override { tones_->finish(); }
+    TimeOfDay timeOfDay() override;
+    LaunchError replaceProgram(std::string_view file) override;
+    LaunchError runCommand(std::string_view command) override;
+    [[noreturn]] void exitProgram(int status) override;
+
+private:
+    std::string nextKey(bool wait);
+    void show();
+    // The console handed to `next` for the length of `launch`, and taken back after it.
+    template <typename Launch>
+    auto handedOver(ConsoleOwner next, Launch launch);
+    void takeConsoleBack();
+    [[noreturn]] void endByInterrupt();
+    [[noreturn]] void endOnLostConsole();
+
+    std::unique_ptr<ConsoleGuard> guard_;
+    ConsoleSegment segment_;
+    const DisplayRoute route_;
+    Display display_;
+    Keyboard keyboard_;
+    const std::string selfDir_ = ownDirectory();
+    const std::string siteDir_ = expandedFolder(kSiteFolder);
+    Beeper beeper_;
+    std::unique_ptr<TonePlayer> tones_;
+};
+
+WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
+    : guard_(std::move(guard)),
+      segment_(ConsoleSegment::open(std::getenv(kSegmentVariable), consoleIdentity())),
+      route_(chooseRoute(outputHandle(), guard_->foundOutputMode())),
+      display_(outputHandle(), segment_.data().shown, route_, guard_->outputLock()),
+      keyboard_(inputHandle()),
+      tones_(openTonePlayer(std::getenv("SCHULPROG_SOUND"), beeper_)) {
+    const std::string handle = segment_.handleText();
+    SetEnvironmentVariableA(kSegmentVariable, handle.c_str());
+
+    // A new program starts in 7 on 0; screen and cursor are as the segment has them.
+    screen().colours = kLightGreyOnBlack;
+    ShownScreen& picture = segment_.data().shown;
+    picture.sgrKnown = false;
+    picture.cursorVisible = true;
+    takeConsoleBack();
+}
+
+WindowsPlatform::~WindowsPlatform() {
+    if (guard_->owner() != ConsoleOwner::program) return;
+    show();
+    display_.handOver();
+    guard_->handOver(ConsoleOwner::nobody);
+}
+
+void WindowsPlatform::show() {
+    display_.show(screen());
+    guard_->setClearOnRestore(display_.tooSmall(), display_.windowRows(), display_.windowCols());
+}
+
+// Keys wait in the console while its window is too small to show the screen.
+std::string WindowsPlatform::nextKey(bool wait) {
+    show();
+    for (;;) {
+        if (display_.readSize()) {
+            display_.repaintAll();
+            show();
+        }
+        const bool visible = !display_.tooSmall();
+        if (visible) {
+            if (auto key = keyboard_.take()) return *key;
+        }
+        if (keyboard_.lost()) endOnLostConsole();
+        if (!wait) return {};
+        keyboard_.wait(visible);
+        if (keyboard_.lost()) endOnLostConsole();
+    }
+}
+
+TimeOfDay WindowsPlatform::timeOfDay() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 1000.0};
+}
+
+template <typename Launch>
+auto WindowsPlatform::handedOver(ConsoleOwner next, Launch launch) {
+    show();
+    segment_.store();
+    display_.handOver();
+    guard_->handOver(next);
+    return launch();
+}
+
+void WindowsPlatform::takeConsoleBack() {
+    guard_->take(outputModeFor(route_, guard_->foundOutputMode()));
+    display_.takeOver();
+}
+
+// The successor runs as a child; this program waits for it without touching the console and
+// ends with its exit code, as if it had become it.
+LaunchError WindowsPlatform::replaceProgram(std::string_view file) {
+    ChildProcess successor;
+    const LaunchError error = handedOver(ConsoleOwner::nobody, [&] {
+        return startProgramFile(file, siteDir_, selfDir_, successor);
+    });
+    if (error == 0) ExitProcess(successor.wait());
+    takeConsoleBack();
+    return error;
+}
+
+// The child owns screen and keyboard while it runs. Afterwards the console shows what the child
+// left, and nothing of it is painted over: a program of the suite left its picture in the
+// segment; a foreign one leaves the model's cells as they were and the picture unknown.
+LaunchError WindowsPlatform::runCommand(std::string_view command) {
+    SegmentData& data = segment_.data();
+    const std::uint32_t startsBefore = data.programStarts;
+    const std::uint32_t waitingBefore = data.programsWaiting++;
+    const ChildOutcome outcome =
+        handedOver(ConsoleOwner::child, [&] { return runInterpreterCommand(command, selfDir_); });
+    segment_.reload();
+    data.programsWaiting = waitingBefore;
+    if (outcome.interrupted || guard_->interruptedWhileChildRan(kInterruptedChildWindowMs))
+        endByInterrupt();
+    takeConsoleBack();
+    display_.afterChild(screen(), data.programStarts != startsBefore);
+    return outcome.error;
+}
+
+// As shells do: a child that Ctrl-C ended ends its caller too, with the console as found. The
+// child may have ended before it could restore the console (or its interpreter with it), so the
+// console is taken and restored once more.
+void WindowsPlatform::endByInterrupt() {
+    guard_->take(outputModeFor(route_, guard_->foundOutputMode()));
+    guard_->handOver(ConsoleOwner::nobody);
+    ExitProcess(kInterruptedExitCode);
+}
+
+void WindowsPlatform::exitProgram(int status) {
+    show();
+    if (segment_.data().programsWaiting == 0) display_.leaveLineToShell();
+    segment_.store();
+    display_.handOver();
+    guard_->handOver(ConsoleOwner::nobody);
+    tones_.reset();
+    std::exit(status);
+}
+
+// Reading the console failed: it is gone. Nothing can be shown any more; waiting tones are not
+// waited for.
+void WindowsPlatform::endOnLostConsole() {
+    guard_->handOver(ConsoleOwner::nobody);
+    ExitProcess(kConsoleLostStatus);
+}
+
+std::string programName(const char* argv0) {
+    std::string name = argv0 != nullptr ? argv0 : "schulprog";
+    const auto separator = name.find_last_of("\\/");
+    if (separator != std::string::npos) name.erase(0, separator + 1);
+    if (name.size() > 4 && name.ends_with(".exe")) name.resize(name.size() - 4);
+    return name;
+}
+
+// A line on standard error: through the console where that is one (so that umlauts show in its
+// code page), else as UTF-8.
+void complain(const std::string& line) {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(error, &mode)) {
+        const std::wstring text = widened(line + "\r\n");
+        WriteConsoleW(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
+}
+
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> openPlatform(const char* argv0) {
+    if (!isConsole(inputHandle()) || !isConsole(outputHandle())) {
+        complain(programName(argv0) + ": Standardeingabe und -ausgabe müssen eine Konsole sein");
+        std::exit(1);
+    }
+    try {
+        auto guard = std::make_unique<ConsoleGuard>(inputHandle(), outputHandle());
+        return std::make_unique<WindowsPlatform>(std::move(guard));
+    } catch (const std::exception& failure) {
+        complain(programName(argv0) + ": " + failure.what());
+        std::exit(1);
+    }
+}
+
+}  // namespace schul

@@ -1,0 +1,227 @@
+// The Windows programs in a pseudo-terminal under wine, which turns the console into terminal
+// output: the start screen cell for cell in 16 colours, a visit to the puzzle and back with a
+// move, the beep on return, F10 out, and a module that is missing. Wine's console takes the cell
+// route (it accepts VT processing but prints the sequences); its default colours (7 on 0) come
+// out as the terminal's default, which the harness reads as 7 on 0.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console.h"
+#include "files.h"
+#include "harness.h"
+#include "headless.h"
+#include "products.h"
+#include "puzzle.h"
+#include "puzzle_screen.h"
+#include "suite_layout.h"
+
+namespace schul::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wine starts a program in a second or two; a loaded machine may take much longer.
+constexpr milliseconds kWineTimeout{60000};
+
+std::string blankScreen() {
+    return dumpScreen(ScreenModel{});
+}
+
+// What the puzzle's own drawing makes of `board` after `moves` moves.
+std::string expectedPicture(const Board& board, int moves) {
+    HeadlessPlatform platform;
+    Console console{platform};
+    Puzzle puzzle{console};
+    for (std::size_t i = 0; i < board.size(); ++i) puzzle.board[i] = board[i];
+    puzzle.moveCount = moves;
+    console.clearScreen();
+    puzzle.drawBoard();
+    puzzle.showStatus();
+    return dumpScreen(platform.model);
+}
+
+// The puzzle waits for an entry: the prompt on row 23, the cursor hidden (where it stands is not
+// seen under wine).
+bool waitsForAnEntryUnderWine(const Screen& s) {
+    return s.rowText(23).find("welche Nummer in die Lücke ?") != std::string::npos &&
+           !s.cursorVisible;
+}
+
+int tileBesideTheGap(const Board& board) {
+    const int gap = gapPosition(board);
+    return (gap - 1) % 4 == 0 ? gap + 1 : gap - 1;
+}
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The suite as a school installs it: wahl.exe and ruckel.exe alone in bin\, started in work\.
+class WineSuite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path programs = variable("SCHUL_WINDOWS_PROGRAMS");
+        ASSERT_FALSE(programs.empty()) << "SCHUL_WINDOWS_PROGRAMS names the Windows build";
+        ASSERT_FALSE(variable("WINEPREFIX").empty()) << "WINEPREFIX names the wine prefix";
+        fs::create_directories(bin());
+        fs::create_directories(work());
+        for (const char* program : {"wahl.exe", "ruckel.exe"})
+            fs::copy_file(programs / program, bin() / program);
+    }
+
+    fs::path bin() const { return root.path() / "bin"; }
+    fs::path work() const { return root.path() / "work"; }
+
+    void start() {
+        Options options;
+        options.term = "xterm";  // 16 colours
+        options.cwd = work();
+        options.env = {"WINEPREFIX=" + variable("WINEPREFIX"), "WINEDEBUG=-all",
+                       "WINEDLLOVERRIDES=mscoree,mshtml="};
+        term.emplace(options);
+        term->start({"/usr/bin/wine", (bin() / "wahl.exe").string()});
+    }
+
+    // Wine's console moves the terminal's cursor only while the cursor is shown: where a hidden
+    // one stands is not seen, only that it is hidden. It may draw before it has put the terminal
+    // into raw mode, and keys sent before that are echoed by the terminal where wine does not
+    // know of them: keys are sent once it has.
+    void waitForStartScreen() {
+        ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+        ASSERT_TRUE(term->waitForRawMode(kWineTimeout));
+        ASSERT_TRUE(term->waitFor([](const Screen& s) { return !s.cursorVisible; }, kWineTimeout,
+                                  "the hidden cursor"));
+    }
+
+    test::TempDir root;
+    std::optional<Terminal> term;
+};
+
+TEST_F(WineSuite, StartScreenCellForCellInSixteenColoursAndF10Out) {
+    start();
+    waitForStartScreen();
+    const Screen screen = term->screen();
+    for (int row = 1; row <= kScreenRows; ++row)
+        for (int col = 1; col <= kScreenCols; ++col)
+            EXPECT_NE(screen.at(row, col).rawFg.kind, TermColour::Kind::rgb) << row << "," << col;
+    EXPECT_FALSE(term->alternateScreenUsed());
+
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+    EXPECT_EQ(term->screen().dump(), blankScreen());
+    EXPECT_EQ(term->screen().cursorRow, 1);
+    EXPECT_EQ(term->screen().cursorCol, 1);
+    EXPECT_TRUE(term->screen().cursorVisible) << "the cursor is shown again at the end";
+}
+
+// wahl -> "4" -> title -> a key -> board -> a move -> F10 -> a second menu -> F10 -> back in the
+// first menu on a blank screen with one beep -> F10 -> the end.
+TEST_F(WineSuite, OneVisitToThePuzzleAndBack) {
+    start();
+    waitForStartScreen();
+
+    term->send("4");
+    ASSERT_TRUE(term->waitForDump(fixtureText("puzzle_title.txt"), kWineTimeout));
+    // Each tone is one Beep, which wine's console turns into one BEL (and returns at once).
+    ASSERT_TRUE(term->waitForBells(1, kWineTimeout)) << "the shuffle's beep";
+
+    term->send("x");
+    ASSERT_TRUE(term->waitFor(waitsForAnEntryUnderWine, kWineTimeout, "the board and the prompt"));
+    const Screen before = term->screen();
+    const std::optional<Board> board = boardOnScreen(before);
+    ASSERT_TRUE(board) << before.text();
+    EXPECT_EQ(before.dump(), expectedPicture(*board, 0));
+
+    const int gap = gapPosition(*board);
+    const int tile = tileBesideTheGap(*board);
+    Board moved = *board;
+    std::swap(moved[gap - 1], moved[tile - 1]);
+    term->send(entryFor((*board)[tile - 1]));
+    const std::string afterMove = expectedPicture(moved, 1);
+    ASSERT_TRUE(term->waitFor(
+        [&](const Screen& s) { return waitsForAnEntryUnderWine(s) && s.dump() == afterMove; },
+        kWineTimeout, "the moved tile and the counter at 1"));
+    EXPECT_EQ(term->bells().size(), 1u) << "a legal move sounds nothing";
+
+    term->send(xterm::kF10);
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout))
+        << "the second menu, started by the puzzle";
+    term->send(xterm::kF10);
+    ASSERT_TRUE(term->waitForBells(2, kWineTimeout)) << "the first menu's beep on return";
+    ASSERT_TRUE(term->waitForDump(blankScreen(), kWineTimeout));
+    EXPECT_TRUE(term->running()) << "the first menu waits for a key";
+
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+    EXPECT_EQ(term->screen().dump(), blankScreen());
+    EXPECT_EQ(term->bells().size(), 2u);
+}
+
+// Keys typed with the menu's "4" wait in the console's input buffer while the command
+// interpreter and the puzzle start, and reach the puzzle in the order typed: "a" ends the title
+// wait, "2" "6" names the gap (refused with a beep), F10 starts the second menu.
+TEST_F(WineSuite, KeysTypedAheadReachTheNextProgramInOrder) {
+    start();
+    waitForStartScreen();
+    term->send("4a26" + std::string(xterm::kF10));
+    ASSERT_TRUE(term->waitForBells(2, kWineTimeout)) << term->screen().text();
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+    EXPECT_EQ(term->bells().size(), 2u) << "the shuffle's beep and the refusal's";
+    term->send(std::string(xterm::kF10) + std::string(xterm::kF10));
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+}
+
+// "1" looks for tippfix.tbc in work\, the site folder and bin\: none is there, and the menu ends
+// with the report on row 24, the screen above scrolled up one row.
+TEST_F(WineSuite, AMissingModuleEndsTheMenuWithError53) {
+    start();
+    waitForStartScreen();
+    const std::vector<std::string> before = fixtureRows("menu_start.txt");
+    term->send("1");
+    ASSERT_TRUE(
+        term->waitFor([](const Screen& s) { return parseReport(s.rowText(24)).has_value(); },
+                      kWineTimeout, "the error report on row 24"));
+    const Screen screen = term->screen();
+    const auto report = parseReport(screen.rowText(24));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->error, "53");
+    EXPECT_FALSE(report->place.empty());
+    for (int row = 1; row <= 22; ++row)
+        EXPECT_EQ(screen.rowText(row), before[row]) << "row " << row << " scrolled up";
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(1)) << screen.text();
+}
+
+// Ctrl-C ends the program that holds the console with the console restored (the cursor shown),
+// and a menu waiting for the puzzle that Ctrl-C ended ends with it. The exit code is Windows'
+// 0xC000013A, of which wine passes on the low byte.
+TEST_F(WineSuite, CtrlCEndsTheWholeSuite) {
+    constexpr int kInterruptedLowByte = 0x3A;
+    const struct {
+        const char* where;
+        bool inThePuzzle;
+    } cases[] = {{"in the menu", false}, {"in the puzzle, a child of the menu", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        start();
+        waitForStartScreen();
+        if (c.inThePuzzle) {
+            term->send("4");
+            ASSERT_TRUE(term->waitForDump(fixtureText("puzzle_title.txt"), kWineTimeout));
+        }
+        term->send("\x03");
+        ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(kInterruptedLowByte))
+            << term->screen().text();
+        EXPECT_TRUE(term->screen().cursorVisible);
+        term.reset();
+    }
+}
+
+}  // namespace
+}  // namespace schul::e2e
