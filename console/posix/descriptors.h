@@ -1,5 +1,5 @@
-// Reading and writing whole buffers through file descriptors, across interrupted and short
-// transfers.
+// File descriptors: reading and writing whole buffers across interrupted and short transfers,
+// and which of them a started program inherits.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +13,9 @@ std::string readAll(int fd, std::size_t limit);
 
 // Writes all of `bytes`, waiting while the descriptor takes no more; false when it refuses.
 bool writeAll(int fd, std::string_view bytes);
+
+// Marks every descriptor above standard error close-on-exec except `keep`, which is handed on: a
+// program started next gets only its standard streams and `keep`.
+void closeOnExecAllBut(int keep);
 
 }  // namespace schul

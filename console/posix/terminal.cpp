@@ -13,6 +13,7 @@
 #include <string>
 
 #include "capabilities.h"
+#include "descriptors.h"
 #include "display.h"
 #include "keyboard.h"
 #include "keys.h"
@@ -161,6 +162,7 @@ template <typename Launch>
 auto TerminalPlatform::handedOver(TerminalOwner next, Launch launch) {
     show();
     segment_.store();
+    closeOnExecAllBut(segment_.descriptor());
     display_.handOver();
     guard_->handOver(next);
     const auto outcome = launch();

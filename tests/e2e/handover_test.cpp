@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "eventually.h"
 #include "harness.h"
 #include "headless.h"
 #include "processes.h"
@@ -181,6 +182,34 @@ TEST_F(HandOver, TheShellsPromptBeginsALineOfItsOwn) {
         if (c.promptRow == 25) {
             EXPECT_TRUE(parseReport(screen.rowText(24))) << screen.text();
         }
+    }
+}
+
+// A module or a child gets its standard streams and the console segment, and nothing else of
+// the menu's: not the audio device it opened for a beep just before.
+TEST_F(HandOver, AProgramStartedNextInheritsOnlyTheStreamsAndTheSegment) {
+    if (kListfds.empty()) GTEST_SKIP() << "listfds is not part of this build";
+    const struct {
+        const char* title;
+        const char* key;
+        fs::path where;  // relative to the layout
+    } cases[] = {
+        {"a module", "h", "work/hilfen.tbc"},
+        {"the puzzle's child", "4", "bin/ruckel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        layOut();
+        fs::copy_file(std::string(kListfds), root.path() / c.where);
+        const std::string played = (root.path() / "played.raw").string();
+        startMenu({"SCHULPROG_SOUND=audio", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played});
+        term->send("x");  // a beep opens the audio device, which stays open a while
+        ASSERT_TRUE(test::eventually([&] { return fs::exists(played); })) << "no audio device";
+        term->send(c.key);
+        ASSERT_TRUE(test::eventually([&] {
+            return readFile(work() / "fds").value_or("").ends_with("\n");
+        })) << "no listing";
+        EXPECT_EQ(readFile(work() / "fds").value_or(""), "0 1 2 segment\n");
     }
 }
 

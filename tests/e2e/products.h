@@ -14,6 +14,7 @@ inline constexpr std::string_view kWahl = SCHUL_WAHL;
 inline constexpr std::string_view kRuckel = SCHUL_RUCKEL;
 inline constexpr std::string_view kKeyshow = SCHUL_KEYSHOW;
 inline constexpr std::string_view kRelay = SCHUL_RELAY;
+inline constexpr std::string_view kListfds = SCHUL_LISTFDS;
 // The menu built with a site folder of its own, and that folder.
 inline constexpr std::string_view kWahlSite = SCHUL_WAHL_SITE;
 inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
