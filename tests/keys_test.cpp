@@ -454,6 +454,10 @@ std::string compiledEntry(const std::string& name) {
 // may reach the terminal, and the program knows the entry as damaged or as what libtinfo made of
 // it.
 TEST(Terminfo, ADamagedEntryNeitherCrashesNorPrints) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "libtinfo reads past its buffers on some damaged entries, which the sanitizer "
+                    "reports; the plain build checks what the program sees";
+#endif
     const std::string real = compiledEntry("xterm");
     if (real.empty()) GTEST_SKIP() << "no compiled xterm entry here";
     const std::string original = *test::readFile(real);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,17 @@ protected:
             GTEST_SKIP() << "the programs are not part of this build";
     }
 };
+
+// Faults for which a sanitizer build has a handler of its own.
+bool sanitizerReports(int sig) {
+#if defined(__SANITIZE_ADDRESS__)
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP ||
+           sig == SIGABRT;
+#else
+    (void)sig;
+    return false;
+#endif
+}
 
 // The program ends by the signal (so its exit status says so), the terminal is restored, and
 // the screen keeps what the program showed.
@@ -73,9 +85,17 @@ TEST_F(TerminalLifecycle, EndingSignalsRestoreTheTerminal) {
         } else {
             term.signal(c.signal);
         }
-        ASSERT_EQ(term.wait(), ExitStatus::bySignal(c.signal));
+        const std::optional<ExitStatus> status = term.wait();
+        ASSERT_TRUE(status.has_value());
+        if (sanitizerReports(c.signal)) {
+            // The sanitizer's own handler, which the program's hands the fault on to once the
+            // terminal is restored, reports it and exits.
+            EXPECT_FALSE(status->exited && status->code == 0) << ::testing::PrintToString(*status);
+        } else {
+            EXPECT_EQ(*status, ExitStatus::bySignal(c.signal));
+            EXPECT_EQ(term.screen().rowText(1), "61");
+        }
         expectHandedBack(term);
-        EXPECT_EQ(term.screen().rowText(1), "61");
     }
 }
 
