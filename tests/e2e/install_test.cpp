@@ -121,9 +121,10 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
     const std::string depends = fileText(work.path() / "depends");
     for (const char* library : {"libc6", "libtinfo6"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
-    EXPECT_EQ(depends.find("libstdc++"), std::string::npos) << "the programs carry their C++ "
-                                                               "runtime: "
-                                                            << depends;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' runtime needs the shared one
+    EXPECT_EQ(depends.find("libstdc++"), std::string::npos)
+        << "the programs carry their C++ runtime: " << depends;
+#endif
 
     ASSERT_TRUE(run("command -v lintian", work.path() / "which"))
         << "lintian is missing: scripts/install-deps.sh test installs it";
