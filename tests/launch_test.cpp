@@ -338,6 +338,23 @@ TEST_F(ShellFixture, FindsCommandsInTheOwnDirectoryFirstAndIgnoresTheExitStatus)
     EXPECT_EQ(readFile(work() + "/ran").value_or("nothing"), "self");
 }
 
+// A ':' in the folder's name must not split it: "/x/in:st" would give "/x/in" and "st", and a
+// program in ./st would run in place of the suite's.
+TEST_F(ShellFixture, TheOwnFolderIsSearchedWhateverItIsCalled) {
+    const std::string odd = root / "in:st";
+    fs::create_directories(odd);
+    addCommand(odd, "schulbefehl", "own");
+    addCommand(work() + "/st", "schulbefehl", "decoy");
+    const ForkResult outcome = runInChild([&] {
+        if (chdir(work().c_str()) != 0) return std::string("setup");
+        setenv("PATH", "/usr/bin:/bin", 1);
+        const ChildOutcome ended = runShellCommand("schulbefehl", odd);
+        return "returned " + std::to_string(ended.error) + noChildLeft();
+    });
+    EXPECT_EQ(outcome.answer.value_or("no answer"), "returned 0");
+    EXPECT_EQ(readFile(work() + "/ran").value_or("nothing"), "own");
+}
+
 TEST_F(ShellFixture, AMissingCommandIsTheShellsOwnReport) {
     EXPECT_EQ(run("schulgibtsnicht", "/usr/bin:/bin"), "returned 0");
     EXPECT_NE(errors().find("schulgibtsnicht"), std::string::npos) << errors();

@@ -2,6 +2,7 @@
 // shell as a child.
 #include "launch.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,15 +49,44 @@ std::string searchPathOrDefault() {
     return path ? std::string(path) : defaultSearchPath();
 }
 
-// This process's environment with selfDir put first in PATH.
-std::vector<std::string> childEnvironment(std::string_view selfDir) {
+// The folder of the running program as a PATH can hold it. A ':' in its name would split it into
+// two entries (the second counting from the current folder, where a program of that name would
+// run in place of the suite's); such a folder is named by a descriptor of it that the child
+// inherits.
+class SearchFolder {
+public:
+    explicit SearchFolder(std::string_view dir) : name_(dir) {
+        if (dir.find(':') == std::string_view::npos) return;
+        fd_ = open(name_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd_ < 0) {
+            name_.clear();
+            return;
+        }
+        const char* const prefix =
+            access("/proc/self/fd", X_OK) == 0 ? "/proc/self/fd/" : "/dev/fd/";
+        name_ = prefix + std::to_string(fd_);
+    }
+    ~SearchFolder() {
+        if (fd_ >= 0) close(fd_);
+    }
+    SearchFolder(const SearchFolder&) = delete;
+    SearchFolder& operator=(const SearchFolder&) = delete;
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+};
+
+// This process's environment with `first` put first in PATH.
+std::vector<std::string> childEnvironment(const std::string& first) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
-        if (std::string_view(*entry).starts_with("PATH=") && !selfDir.empty()) continue;
+        if (std::string_view(*entry).starts_with("PATH=") && !first.empty()) continue;
         environment.emplace_back(*entry);
     }
-    if (!selfDir.empty())
-        environment.push_back("PATH=" + std::string(selfDir) + ":" + searchPathOrDefault());
+    if (!first.empty()) environment.push_back("PATH=" + first + ":" + searchPathOrDefault());
     return environment;
 }
 
@@ -172,7 +202,8 @@ ChildOutcome runShellCommand(std::string_view command, std::string_view selfDir,
     std::string commandText(command);
     std::string shellName = "sh", option = "-c";
     char* argv[] = {shellName.data(), option.data(), commandText.data(), nullptr};
-    std::vector<std::string> environment = childEnvironment(selfDir);
+    const SearchFolder folder(selfDir);
+    std::vector<std::string> environment = childEnvironment(folder.name());
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
