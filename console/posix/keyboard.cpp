@@ -12,12 +12,12 @@ namespace {
 
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
-// With VMIN 0 an empty read means "nothing now" as well as "end of input": only a hang-up tells
-// the end.
+// With VMIN 0 an empty read means "nothing now" (another process may have flushed the input
+// since the wait) as well as "end of input": only a hang-up tells the end. At the end the
+// terminal counts as readable too.
 bool hungUp(int fd) {
     pollfd terminal{fd, POLLIN, 0};
-    return poll(&terminal, 1, 0) > 0 && (terminal.revents & kHangUp) != 0 &&
-           (terminal.revents & POLLIN) == 0;
+    return poll(&terminal, 1, 0) > 0 && (terminal.revents & kHangUp) != 0;
 }
 
 }  // namespace
