@@ -170,6 +170,9 @@ TEST(ToneLibrary, TheLibraryIsLoadedOnlyWhenTheDeviceOpens) {
             const bool opened = AudioDevice::open() != nullptr;
             std::fprintf(stderr, "loaded before %d, opened %d, loaded after %d\n", before, opened,
                          loaded());
+            // This runs in a process of its own (the test is run again there), which names the
+            // file after itself: it removes what it made.
+            std::remove(file.c_str());
             std::exit(0);
         },
         testing::ExitedWithCode(0), "loaded before 0, opened 1, loaded after 1");

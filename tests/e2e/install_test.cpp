@@ -128,7 +128,11 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
 
     ASSERT_TRUE(run("command -v lintian", work.path() / "which"))
         << "lintian is missing: scripts/install-deps.sh test installs it";
-    EXPECT_TRUE(run("lintian --pedantic --fail-on error,warning " + deb.string(),
+    // lintian leaves a file of its own in the temporary folder: it gets one to itself here.
+    const fs::path lintianTemp = work.path() / "lintian-tmp";
+    fs::create_directories(lintianTemp);
+    EXPECT_TRUE(run("TMPDIR=" + lintianTemp.string() +
+                        " lintian --pedantic --fail-on error,warning " + deb.string(),
                     work.path() / "lintian.log"))
         << fileText(work.path() / "lintian.log");
 
