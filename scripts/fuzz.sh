@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
-targets=(keys_fuzz screen_fuzz)
+targets=(keys_fuzz keyreader_fuzz screen_fuzz segment_fuzz render_fuzz)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is missing; scripts/install-deps.sh installs it" >&2
@@ -29,5 +29,8 @@ for target in "${targets[@]}"; do
     echo "fuzz.sh: $target failed; the input that did it is in $build/$target-*" >&2
     exit 1
   fi
+  # The coverage reached and the runs made.
+  { grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$log" || true; } | tail -n 1 |
+    sed "s/^/fuzz.sh: $target /"
   tail -n 1 "$log"
 done

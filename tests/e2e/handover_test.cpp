@@ -213,6 +213,33 @@ TEST_F(HandOver, AProgramStartedNextInheritsOnlyTheStreamsAndTheSegment) {
     }
 }
 
+// A program run in place of the puzzle may do anything to the console segment it inherits: the
+// menu takes back only a valid one, and goes on as after any child.
+TEST_F(HandOver, TheMenuSurvivesAChildThatSpoilsTheSegment) {
+    const struct {
+        const char* title;
+        const char* script;
+    } cases[] = {
+        {"truncated", "truncate -s 0 /proc/self/fd/$SCHULPROG_CONSOLE\n"},
+        {"cut to half", "truncate -s 4000 /proc/self/fd/$SCHULPROG_CONSOLE\n"},
+        {"rewritten with noise", "head -c 9000 /dev/urandom >&$SCHULPROG_CONSOLE\n"},
+        {"rewritten with 0xFF", "head -c 9000 /dev/zero | tr '\\0' '\\377' >&$SCHULPROG_CONSOLE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        layOut();
+        writeScript(bin() / "ruckel", std::string(c.script) + "echo done > \"$PWD/spoiled\"\n");
+        startMenu();
+        term->send("4");
+        ASSERT_TRUE(term->waitForBells(1));
+        ASSERT_TRUE(readFile(work() / "spoiled").has_value());
+        EXPECT_TRUE(term->running());
+        EXPECT_TRUE(term->staysQuiet(milliseconds(200))) << "keys nobody typed";
+        EXPECT_EQ(term->bells().size(), 1u);
+        endWithF10();
+    }
+}
+
 // The site folder for a school's own modules is searched after the current folder and before
 // the programs' own one. This menu is built with a site folder in the build tree.
 class SiteFolder : public SuiteLayout {
