@@ -6,14 +6,16 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "harness.h"
 #include "products.h"
+#include "text.h"
 
 namespace schul::e2e {
 namespace {
@@ -141,6 +143,29 @@ TEST_F(TerminalLifecycle, CtrlZWithoutJobControlGoesOn) {
     EXPECT_FALSE(isCooked(term.modes()));
     term.send(xterm::kF10);
     ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+}
+
+// A damaged terminfo entry makes libtinfo complain while it reads it: none of that reaches the
+// screen, which shows the start screen as it is.
+TEST_F(TerminalLifecycle, ADamagedTerminfoEntryLeavesTheScreenAsItIs) {
+    std::string entry;
+    for (const char* dir : {"/lib/terminfo", "/usr/share/terminfo", "/etc/terminfo"})
+        if (auto text = test::readFile(std::string(dir) + "/x/xterm")) entry = *text;
+    if (entry.size() < 12) GTEST_SKIP() << "no compiled xterm entry here";
+    entry[3] = static_cast<char>(entry[3] ^ 0x5A);  // the length of the terminal's names
+    test::TempDir terminfo;
+    test::writeFile(terminfo.path() / "x" / "xterm", entry);
+    Options options;
+    options.term = "xterm";
+    options.env = {"TERMINFO=" + terminfo.path().string()};
+    Terminal term(options);
+    term.start({std::string(kWahl)});
+    ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+    // libtinfo complains while the entry is read, before the program writes anything.
+    EXPECT_TRUE(term.output().starts_with("\x1b")) << test::printable(term.output().substr(0, 80));
+    expectHandedBack(term);
 }
 
 // A terminal of 20 x 60, too small for the screen.
