@@ -16,6 +16,7 @@
 #include "menu.h"
 #include "palette_reference.h"
 #include "start_screen.h"
+#include "text.h"
 #include "vterm_screen.h"
 
 namespace schul {
@@ -287,6 +288,60 @@ TEST(RenderBytes, HandOverResetsTheColoursAndShowsTheCursor) {
     EXPECT_EQ(readable(renderBytes(model, shown)), readable("\x1b[?25l\x1b[0;37;40mX"));
 }
 
+// NO_COLOR: no colour at all. A light background shows as reverse video, a bright foreground as
+// bold, the rest in the terminal's own colours; attributes that look the same need no change.
+TEST(RenderBytes, WithoutColoursOnlyReverseBoldAndBlink) {
+    const struct {
+        Attribute from, to;
+        const char* sgr;
+    } cases[] = {
+        {kLightGreyOnBlack, kReverse, "\x1b[7m"},
+        {kReverse, kLightGreyOnBlack, "\x1b[0m"},  // the reset is shorter than "27"
+        {kLightGreyOnBlack, kWhite, "\x1b[1m"},
+        {kWhite, kReverse, "\x1b[0;7m"},
+        {kLightGreyOnBlack, makeAttribute(2, 0, false), ""},
+        {kLightGreyOnBlack, makeAttribute(15, 7, true), "\x1b[1;7;5m"},
+        {makeAttribute(15, 7, true), kWhite, "\x1b[0;1m"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        appendSgr(out, c.from, c.to, ColourDepth::none);
+        EXPECT_EQ(readable(out), readable(c.sgr)) << int(c.from) << " to " << int(c.to);
+        EXPECT_EQ(sgrLength(c.from, c.to, ColourDepth::none), out.size());
+    }
+    std::string fromUnknown;
+    appendSgr(fromUnknown, std::nullopt, kLightGreyOnBlack, ColourDepth::none);
+    EXPECT_EQ(readable(fromUnknown), readable("\x1b[0m"));
+}
+
+// Where the locale's character set is ISO-8859-1 or -15, what it has is written in it: the
+// umlauts and sharp s; what it lacks (the box characters) becomes a plain stand-in.
+TEST(RenderBytes, EightBitCharacterSets) {
+    const struct {
+        const char* name;
+        Glyphs glyphs;
+        std::string text, expected;
+    } cases[] = {
+        {"ISO-8859-1", Glyphs::latin1, "\x84\x94\x81\x8E\x99\x9A\xE1\xCD\xAC",
+         "\xE4\xF6\xFC\xC4\xD6\xDC\xDF=\xBC"},
+        // ISO-8859-15 has the euro sign where ISO-8859-1 has the quarter.
+        {"ISO-8859-15", Glyphs::latin9, "\x84\xE1\xAC", "\xE4\xDF%"},
+        {"plain", Glyphs::plain, "\x84\xE1\xCD", "as="},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        for (const char ch : c.text) out += glyphBytes(static_cast<std::uint8_t>(ch), c.glyphs);
+        EXPECT_EQ(test::hexBytes(out), test::hexBytes(c.expected)) << c.name;
+    }
+    const struct {
+        const char* codeset;
+        Glyphs glyphs;
+    } codesets[] = {{"ISO-8859-1", Glyphs::latin1},  {"iso88591", Glyphs::latin1},
+                    {"ISO-8859-15", Glyphs::latin9}, {"ANSI_X3.4-1968", Glyphs::plain},
+                    {"KOI8-R", Glyphs::plain},       {"", Glyphs::plain}};
+    for (const auto& c : codesets) EXPECT_EQ(eightBitGlyphsOf(c.codeset), c.glyphs) << c.codeset;
+}
+
 TEST(StandIns, ArePrintableAscii) {
     for (int b = 0; b < 256; ++b) {
         const char s = plainStandIn(static_cast<std::uint8_t>(b));
@@ -482,6 +537,8 @@ std::vector<TerminalSetup> setups() {
     all.push_back({25, 80, {ColourDepth::ansi16, false}});
     all.push_back({24, 80, {ColourDepth::direct, false}});
     all.push_back({30, 100, {ColourDepth::palette256, true, false}});
+    all.push_back({25, 80, {ColourDepth::none, true}});
+    all.push_back({24, 80, {ColourDepth::none, false}});
     return all;
 }
 

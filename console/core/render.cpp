@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -16,14 +17,10 @@ namespace {
 
 // ---- What changed ---------------------------------------------------------------------------
 
-char32_t lookOf(std::uint8_t ch, bool utf8) {
-    return utf8 ? kCp437ToUnicode[ch] : static_cast<char32_t>(plainStandIn(ch));
-}
-
 // Cells look the same when they show the same glyph in the same colours (byte 0 and the blank
 // both show as a blank, and in plain text many box characters share one stand-in).
-bool looksSame(const Cell& a, const Cell& b, bool utf8) {
-    return a.attr == b.attr && lookOf(a.ch, utf8) == lookOf(b.ch, utf8);
+bool looksSame(const Cell& a, const Cell& b, Glyphs glyphs) {
+    return a.attr == b.attr && lookOf(a.ch, glyphs) == lookOf(b.ch, glyphs);
 }
 
 // Columns first..last of a row; empty (first > last) where there is nothing to paint.
@@ -73,7 +70,7 @@ struct Baseline {
     std::array<RowBits, kScreenRows> looksDiffer;
 };
 
-Baseline baselineOf(const ScreenModel& model, const ShownScreen& shown, bool utf8) {
+Baseline baselineOf(const ScreenModel& model, const ShownScreen& shown, Glyphs glyphs) {
     Baseline b;
     for (int r = 1; r <= kScreenRows; ++r) {
         if (std::memcmp(model.cells[r - 1], shown.cells[r - 1], sizeof shown.cells[0]) == 0)
@@ -82,22 +79,28 @@ Baseline baselineOf(const ScreenModel& model, const ShownScreen& shown, bool utf
             const Cell& has = shown.cells[r - 1][c - 1];
             if (model.at(r, c) == has) continue;
             b.bytesDiffer[r - 1].set(c);
-            if (!looksSame(model.at(r, c), has, utf8)) b.looksDiffer[r - 1].set(c);
+            if (!looksSame(model.at(r, c), has, glyphs)) b.looksDiffer[r - 1].set(c);
         }
     }
     return b;
 }
 
-Baseline clearedBaselineOf(const ScreenModel& model, Attribute blank, bool utf8) {
+Baseline clearedBaselineOf(const ScreenModel& model, Attribute blank, Glyphs glyphs) {
     Baseline b;
     const Cell cleared{' ', blank};
     for (int r = 1; r <= kScreenRows; ++r)
         for (int c = 1; c <= kScreenCols; ++c) {
             if (model.at(r, c) == cleared) continue;
             b.bytesDiffer[r - 1].set(c);
-            if (!looksSame(model.at(r, c), cleared, utf8)) b.looksDiffer[r - 1].set(c);
+            if (!looksSame(model.at(r, c), cleared, glyphs)) b.looksDiffer[r - 1].set(c);
         }
     return b;
+}
+
+// Whether erased cells can show an attribute: they never blink, and without colours they take
+// only the terminal's own colours, not reverse video.
+bool erasable(Attribute a, const TerminalTraits& traits) {
+    return !blinks(a) && !(traits.depth == ColourDepth::none && backgroundOf(a) != 0);
 }
 
 // ---- Output -------------------------------------------------------------------------------------
@@ -346,7 +349,7 @@ public:
 private:
     void markWritten(int row, int col) { written_[row - 1].set(col); }
 
-    bool isBlank(std::uint8_t ch) const { return lookOf(ch, traits_.utf8) == U' '; }
+    bool isBlank(std::uint8_t ch) const { return lookOf(ch, traits_.glyphs()) == U' '; }
 
     // The columns of a row that may hold cells to paint: from the first to the last whose bytes
     // differ from what the terminal shows (a cell written by this painting shows the model).
@@ -381,8 +384,8 @@ private:
         int c = cursorCol_;
         for (; c < col && rewrite < limit; ++c) {
             const Cell& cell = model_.at(row, c);
-            rewrite +=
-                sgrLength(sgr, cell.attr, kPricingDepth) + glyphBytes(cell.ch, traits_.utf8).size();
+            rewrite += sgrLength(sgr, cell.attr, kPricingDepth) +
+                       glyphBytes(cell.ch, traits_.glyphs()).size();
             sgr = cell.attr;
         }
         return c == col && rewrite + sgrCost(sgr) < limit;
@@ -395,7 +398,8 @@ private:
     int blanksToErase(int row, int col, int last, Cells which,
                       std::optional<Attribute> only) const {
         const Attribute a = model_.at(row, col).attr;
-        if (!traits_.eraseTakesBackground || blinks(a) || !isBlank(model_.at(row, col).ch))
+        if (!traits_.eraseTakesBackground || !erasable(a, traits_) ||
+            !isBlank(model_.at(row, col).ch))
             return 0;
         int end = col;  // one past the run
         while (end <= last && model_.at(row, end).attr == a && isBlank(model_.at(row, end).ch) &&
@@ -421,7 +425,7 @@ private:
 
     void writeCell(int row, int col, const Cell& cell) {
         setAttribute(cell.attr);
-        out_.text(glyphBytes(cell.ch, traits_.utf8));
+        out_.text(glyphBytes(cell.ch, traits_.glyphs()));
         markWritten(row, col);
         cursorCol_ = col < kScreenCols ? col + 1 : 0;
     }
@@ -444,13 +448,14 @@ private:
 };
 
 // The attribute of most blank cells of the painted rows: clearing in it leaves the most cells
-// that need no writing. Blinking is left out, as erased cells do not blink.
-Attribute commonBlankAttribute(const ScreenModel& model, int rows) {
+// that need no writing. Only those that erasing can give are counted.
+Attribute commonBlankAttribute(const ScreenModel& model, int rows, const TerminalTraits& traits) {
     std::array<int, 128> counts{};
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= kScreenCols; ++c) {
             const Cell& cell = model.at(r, c);
-            if (kCp437ToUnicode[cell.ch] == U' ' && !blinks(cell.attr)) ++counts[cell.attr];
+            if (kCp437ToUnicode[cell.ch] == U' ' && erasable(cell.attr, traits))
+                ++counts[cell.attr];
         }
     Attribute best = kLightGreyOnBlack;
     for (int a = 0; a < 128; ++a)
@@ -506,7 +511,7 @@ public:
           traits_(traits),
           request_(request),
           rows_(std::min(kScreenRows, request.terminalRows)),
-          current_(baselineOf(model, shown, traits.utf8)) {}
+          current_(baselineOf(model, shown, traits.glyphs())) {}
 
     // What painting by `plan` costs, priced in 16 colours; each is counted once.
     std::size_t cost(Plan plan) {
@@ -565,7 +570,7 @@ private:
         Painter painter(model_, shown_, current_, traits, out);
         Clearing clearing{kLightGreyOnBlack, nullptr};
         if (plan.clearFirst) {
-            if (!commonBlank_) commonBlank_ = commonBlankAttribute(model_, rows_);
+            if (!commonBlank_) commonBlank_ = commonBlankAttribute(model_, rows_, traits_);
             clearing.blank = *commonBlank_;
             clearing.cleared = &clearedBaseline(clearing.blank);
         }
@@ -575,7 +580,7 @@ private:
 
     const Baseline& clearedBaseline(Attribute blank) {
         if (!cleared_ || clearedBlank_ != blank) {
-            cleared_ = clearedBaselineOf(model_, blank, traits_.utf8);
+            cleared_ = clearedBaselineOf(model_, blank, traits_.glyphs());
             clearedBlank_ = blank;
         }
         return *cleared_;
@@ -616,6 +621,16 @@ ColourDepth chooseColourDepth(std::string_view term, std::string_view colorterm,
     if (terminfoColours >= 256 || (terminfoColours < 0 && term.ends_with("-256color")))
         return ColourDepth::palette256;
     return ColourDepth::ansi16;
+}
+
+Glyphs eightBitGlyphsOf(std::string_view codeset) {
+    std::string name;
+    for (const char c : codeset)
+        if (c != '-' && c != '_')
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "ISO88591" || name == "LATIN1") return Glyphs::latin1;
+    if (name == "ISO885915" || name == "LATIN9") return Glyphs::latin9;
+    return Glyphs::plain;
 }
 
 bool terminalTooSmall(const RenderRequest& request) {

@@ -20,7 +20,16 @@ struct TerminalTraits {
     // Erased cells take the background in force (terminfo's "bce"). Where they do not, a repaint
     // writes every cell, as erasing cannot give them a PC colour.
     bool eraseTakesBackground = true;
+    // Where the locale is not UTF-8: its 8-bit character set, plain where it has none of the
+    // PC's characters beyond ASCII.
+    Glyphs eightBit = Glyphs::plain;
+
+    Glyphs glyphs() const { return utf8 ? Glyphs::utf8 : eightBit; }
 };
+
+// The 8-bit character set a locale's codeset names (nl_langinfo's CODESET: "ISO-8859-1",
+// "ISO-8859-15", ...), plain for any other.
+Glyphs eightBitGlyphsOf(std::string_view codeset);
 
 // Picks the colour depth from the environment and the terminfo entry: 24-bit for COLORTERM
 // "truecolor"/"24bit", a TERM ending in "-direct" or "-truecolor", or terminfo's RGB flag; 256

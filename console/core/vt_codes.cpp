@@ -35,6 +35,8 @@ std::size_t colourLength(ColourDepth depth, Plane plane, int pc) {
             const Rgb c = kVgaPalette[pc];
             return 5 + digitCount(c.r) + 1 + digitCount(c.g) + 1 + digitCount(c.b);
         }
+        case ColourDepth::none:
+            break;
     }
     (void)plane;
     return 0;
@@ -59,6 +61,8 @@ void appendColour(std::string& out, ColourDepth depth, Plane plane, int pc) {
             appendNumber(out, kVgaPalette[pc].g);
             out += ';';
             appendNumber(out, kVgaPalette[pc].b);
+            return;
+        case ColourDepth::none:
             return;
     }
 }
@@ -101,15 +105,61 @@ SgrPlan planSgr(std::optional<Attribute> from, Attribute to, ColourDepth depth) 
     return {true, reset};
 }
 
+// Without colours: how an attribute shows, and the SGR that shows it.
+struct Look {
+    bool bold, reverse, blink;
+    friend bool operator==(const Look&, const Look&) = default;
+};
+
+constexpr Look lookOfAttribute(Attribute a) {
+    return {foregroundOf(a) >= 8, backgroundOf(a) != 0, blinks(a)};
+}
+
+struct LookChange {
+    const char* on;
+    const char* off;
+    bool Look::*flag;
+};
+constexpr LookChange kLookChanges[] = {
+    {"1", "22", &Look::bold}, {"7", "27", &Look::reverse}, {"5", "25", &Look::blink}};
+
+// The parameters from one look to another: the reset and what is on, or the changes alone,
+// whichever is shorter.
+std::string lookParameters(std::optional<Attribute> from, Attribute to) {
+    const Look want = lookOfAttribute(to);
+    std::string reset = "0";
+    for (const auto& change : kLookChanges)
+        if (want.*change.flag) reset = reset + ";" + change.on;
+    if (!from) return reset;
+    const Look has = lookOfAttribute(*from);
+    std::string changes;
+    for (const auto& change : kLookChanges) {
+        if (has.*change.flag == want.*change.flag) continue;
+        if (!changes.empty()) changes += ';';
+        changes += want.*change.flag ? change.on : change.off;
+    }
+    return changes.size() < reset.size() ? changes : reset;
+}
+
+bool sameLook(std::optional<Attribute> from, Attribute to) {
+    return from && lookOfAttribute(*from) == lookOfAttribute(to);
+}
+
 }  // namespace
 
 std::size_t sgrLength(std::optional<Attribute> from, Attribute to, ColourDepth depth) {
     if (from == to) return 0;
+    if (depth == ColourDepth::none)
+        return sameLook(from, to) ? 0 : 3 + lookParameters(from, to).size();
     return 3 + planSgr(from, to, depth).parameterLength;
 }
 
 void appendSgr(std::string& out, std::optional<Attribute> from, Attribute to, ColourDepth depth) {
     if (from == to) return;
+    if (depth == ColourDepth::none) {
+        if (!sameLook(from, to)) out += "\x1b[" + lookParameters(from, to) + "m";
+        return;
+    }
     out += "\x1b[";
     if (planSgr(from, to, depth).reset) {
         out += "0;";

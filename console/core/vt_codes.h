@@ -15,7 +15,14 @@
 
 namespace schul {
 
-enum class ColourDepth { ansi16, palette256, direct };
+// How colours are said: the 16 ANSI colours, the 256-colour palette, 24-bit colour, or (where the
+// user asks for no colour, NO_COLOR) none at all: bright colours as bold, a light background as
+// reverse video, the rest in the terminal's own colours.
+enum class ColourDepth { ansi16, palette256, direct, none };
+
+// How characters are written: UTF-8; one byte of ISO-8859-1 or ISO-8859-15 where that character
+// set has the character (the umlauts and sharp s among them); else a plain ASCII stand-in.
+enum class Glyphs { utf8, latin1, latin9, plain };
 
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -78,16 +85,52 @@ inline constexpr std::array<char, 256> kStandIns = [] {
     return table;
 }();
 
+// The ISO-8859-1 byte of each code page 437 character that character set has, else 0: where the
+// code point is below 0x100 (ISO-8859-1 is the first 256 code points), outside the controls.
+constexpr std::array<char, 256> eightBitTable(bool latin9) {
+    std::array<char, 256> table{};
+    // The eight places where ISO-8859-15 differs from ISO-8859-1 hold other characters there.
+    constexpr char32_t kNotInLatin9[] = {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE};
+    for (int b = 0; b < 256; ++b) {
+        const char32_t cp = kCp437ToUnicode[b];
+        bool has = (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF);
+        for (const char32_t other : kNotInLatin9)
+            if (latin9 && cp == other) has = false;
+        table[b] = has ? static_cast<char>(cp) : 0;
+    }
+    return table;
+}
+inline constexpr std::array<char, 256> kLatin1 = eightBitTable(false);
+inline constexpr std::array<char, 256> kLatin9 = eightBitTable(true);
+
 }  // namespace detail
 
-// The bytes a code page 437 character is written as: UTF-8 where the locale's character set is
-// UTF-8, else a plain ASCII stand-in.
-inline std::string_view glyphBytes(std::uint8_t cp437, bool utf8) {
-    if (utf8) return {detail::kUtf8Glyphs[cp437].bytes, detail::kUtf8Glyphs[cp437].size};
-    return {&detail::kStandIns[cp437], 1};
-}
 inline char plainStandIn(std::uint8_t cp437) {
     return detail::kStandIns[cp437];
+}
+
+// The bytes a code page 437 character is written as.
+inline std::string_view glyphBytes(std::uint8_t cp437, Glyphs glyphs) {
+    switch (glyphs) {
+        case Glyphs::utf8:
+            return {detail::kUtf8Glyphs[cp437].bytes, detail::kUtf8Glyphs[cp437].size};
+        case Glyphs::latin1:
+            if (detail::kLatin1[cp437] != 0) return {&detail::kLatin1[cp437], 1};
+            break;
+        case Glyphs::latin9:
+            if (detail::kLatin9[cp437] != 0) return {&detail::kLatin9[cp437], 1};
+            break;
+        case Glyphs::plain:
+            break;
+    }
+    return {&detail::kStandIns[cp437], 1};
+}
+
+// What the terminal shows for a character: the same for two characters it cannot tell apart.
+inline char32_t lookOf(std::uint8_t cp437, Glyphs glyphs) {
+    if (glyphs == Glyphs::utf8) return kCp437ToUnicode[cp437];
+    const std::string_view bytes = glyphBytes(cp437, glyphs);
+    return static_cast<unsigned char>(bytes[0]);
 }
 
 }  // namespace schul

@@ -168,6 +168,28 @@ TEST_F(TerminalLifecycle, ADamagedTerminfoEntryLeavesTheScreenAsItIs) {
     expectHandedBack(term);
 }
 
+// NO_COLOR: the start screen without a colour sequence: its reverse video piece as reverse
+// video, everything else in the terminal's own colours.
+TEST_F(TerminalLifecycle, NoColorShowsTheScreenWithoutColours) {
+    Options options;
+    options.colorterm = "truecolor";
+    options.env = {"NO_COLOR=1"};
+    Terminal term(options);
+    term.start({std::string(kWahl)});
+    ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
+    const Screen screen = term.screen();
+    for (int row = 1; row <= kScreenRows; ++row)
+        for (int col = 1; col <= kScreenCols; ++col) {
+            const TermCell& cell = screen.at(row, col);
+            EXPECT_EQ(cell.rawFg.kind, TermColour::Kind::standard) << row << "," << col;
+            EXPECT_EQ(cell.rawBg.kind, TermColour::Kind::standard) << row << "," << col;
+            EXPECT_EQ(cell.reverse, row == 6 && col >= 22 && col <= 57) << row << "," << col;
+        }
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+    expectHandedBack(term);
+}
+
 // A terminal of 20 x 60, too small for the screen.
 Options smallTerminal() {
     Options options;

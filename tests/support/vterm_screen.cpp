@@ -55,9 +55,17 @@ std::string differences(const Emulator& term, const ScreenModel& model,
                 note(r, c,
                      "character " + std::to_string(term.charAt(r, c)) + " instead of " +
                          std::to_string(glyph));
-            if (!colourMatches(got.fg, foregroundOf(want.attr), traits.depth) ||
-                !colourMatches(got.bg, backgroundOf(want.attr), traits.depth))
+            if (traits.depth == ColourDepth::none) {
+                // The terminal's own colours; a light background reversed, a bright foreground
+                // bold.
+                if (!VTERM_COLOR_IS_DEFAULT_FG(&got.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&got.bg) ||
+                    got.attrs.reverse != (backgroundOf(want.attr) != 0) ||
+                    got.attrs.bold != (foregroundOf(want.attr) >= 8))
+                    note(r, c, "look for attribute " + std::to_string(want.attr));
+            } else if (!colourMatches(got.fg, foregroundOf(want.attr), traits.depth) ||
+                       !colourMatches(got.bg, backgroundOf(want.attr), traits.depth)) {
                 note(r, c, "colours for attribute " + std::to_string(want.attr));
+            }
             if (got.attrs.blink != blinks(want.attr)) note(r, c, "blink");
         }
     const std::pair<int, int> cursor{std::min<int>(model.row, shownRows), model.col};
