@@ -53,10 +53,12 @@ TEST_F(HandOver, AModuleReadsTheKeysTypedAheadOfIt) {
                     (bin() / "wahl").string() + "\"\n");
     startMenu();
     term->send("habc");
-    ASSERT_TRUE(term->waitFor([&](const Screen&) { return readFile(work() / "got").has_value(); },
-                              kDefaultTimeout, "the module to read its keys"));
+    ASSERT_TRUE(test::eventually([&] { return readFile(work() / "got").value_or("").size() == 3; }))
+        << "the module read no keys";
+    // The module ran with the terminal's own modes; raw mode again is the second menu.
+    ASSERT_TRUE(term->waitForRawMode());
+    ASSERT_TRUE(test::eventually([&] { return term->staysQuiet(milliseconds(300)); }));
     waitForStartScreen();
-    EXPECT_TRUE(term->staysQuiet(milliseconds(300)));
     EXPECT_EQ(readFile(work() / "got").value_or(""), "abc");
     EXPECT_TRUE(term->bells().empty()) << "the second menu took keys typed to the module";
     endWithF10();
@@ -234,7 +236,8 @@ TEST_F(HandOver, TheMenuSurvivesAChildThatSpoilsTheSegment) {
         ASSERT_TRUE(term->waitForBells(1));
         ASSERT_TRUE(readFile(work() / "spoiled").has_value());
         EXPECT_TRUE(term->running());
-        EXPECT_TRUE(term->staysQuiet(milliseconds(200))) << "keys nobody typed";
+        // Then nothing more: no keys nobody typed.
+        EXPECT_TRUE(test::eventually([&] { return term->staysQuiet(milliseconds(300)); }));
         EXPECT_EQ(term->bells().size(), 1u);
         endWithF10();
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "eventually.h"
 #include "files.h"
 #include "harness.h"
 #include "products.h"
@@ -208,6 +209,7 @@ TEST_F(TerminalLifecycle, SmallTerminalShowsTheNoticeUntilItIsMadeLargeEnough) {
     ASSERT_TRUE(term.waitForDump(fixtureText("menu_start.txt")));
     term.resize(20, 60);
     ASSERT_TRUE(term.waitForText("Das Fenster ist zu klein"));
+    ASSERT_TRUE(test::eventually([&] { return term.staysQuiet(milliseconds(100)); }));
     // Keys typed meanwhile wait until the screen can be seen again.
     term.send("x");
     term.send(xterm::kF10);
