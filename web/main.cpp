@@ -5,6 +5,7 @@
 #include "browser_keys.h"
 #include "console.h"
 #include "cp437.h"
+#include "palette.h"
 #include "menu.h"
 #include "page_programs.h"
 #include "puzzle.h"
@@ -57,6 +58,12 @@ EMSCRIPTEN_KEEPALIVE int schul_key_from_browser(const char* key, const char* cod
 // The code point the page draws for a code page 437 byte.
 EMSCRIPTEN_KEEPALIVE int schul_cp437_code_point(int byte) {
     return static_cast<int>(schul::kCp437ToUnicode[static_cast<unsigned char>(byte)]);
+}
+
+// The colour the page shows for PC colour 0..15, as 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE int schul_vga_colour(int pc) {
+    const schul::Rgb c = schul::kVgaPalette[static_cast<std::size_t>(pc) & 15];
+    return c.r << 16 | c.g << 8 | c.b;
 }
 
 }  // extern "C"

@@ -24,10 +24,8 @@
   const CELL_HEIGHT = 16;
   const FONT = '"DejaVu Sans Mono", "Noto Sans Mono", Cousine, Consolas, Menlo, ' +
       '"Liberation Mono", "Courier New", monospace';
-  // The VGA text palette, PC colour order; colour 6 is brown.
-  const VGA = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500',
-    '#aaaaaa', '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55',
-    '#ffffff'];
+  // The VGA text palette in PC colour order, from the module's table (colour 6 is brown).
+  let VGA = new Array(16).fill('#000000');
   const KEY_F10 = 256 + 68;
   const TAKEN_FROM_BROWSER = 65536;
   const TONE_LOG_LENGTH = 64;
@@ -449,6 +447,7 @@
     module = instance;
     module.schulPage = page;
     glyphs = glyphs.map((_, byte) => String.fromCodePoint(module._schul_cp437_code_point(byte)));
+    VGA = VGA.map((_, pc) => '#' + module._schul_vga_colour(pc).toString(16).padStart(6, '0'));
     runSession();
   }, () => {
     // The module could not be loaded: opened as a file, or a file is missing on the server.
