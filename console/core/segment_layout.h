@@ -48,4 +48,9 @@ std::optional<SegmentData> readSegment(std::span<const std::byte> bytes, std::ui
 // what the terminal shows.
 SegmentData freshSegment(std::uint64_t terminalId);
 
+// What a program holds after reading its segment back (after a child): `block` when the block
+// passed the check; else a fresh segment for the terminal of `held` that keeps the counts of
+// programs started and waiting from `held`.
+SegmentData reloadedSegment(const std::optional<SegmentData>& block, const SegmentData& held);
+
 }  // namespace schul
