@@ -14,6 +14,7 @@
 #include "keyboard.h"
 #include "launch.h"
 #include "open_platform.h"
+#include "picture_after_child.h"
 #include "segment.h"
 #include "site_folder.h"
 #include "sound.h"
@@ -85,9 +86,7 @@ WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
 
     // A new program starts in 7 on 0; screen and cursor are as the segment has them.
     screen().colours = kLightGreyOnBlack;
-    ShownScreen& picture = segment_.data().shown;
-    picture.sgrKnown = false;
-    picture.cursorVisible = true;
+    forgetColoursAndCursor(segment_.data().shown);
     takeConsoleBack();
 }
 
