@@ -59,6 +59,9 @@ private:
     // The console handed to `next` for the length of `launch`, and taken back after it.
     template <typename Launch>
     auto handedOver(ConsoleOwner next, Launch launch);
+    // The segment written out for `next`, the colours reset, the cursor shown and the console's
+    // modes restored.
+    void handTo(ConsoleOwner next);
     void takeConsoleBack();
     [[noreturn]] void endByInterrupt();
     [[noreturn]] void endOnLostConsole();
@@ -130,10 +133,14 @@ TimeOfDay WindowsPlatform::timeOfDay() {
 template <typename Launch>
 auto WindowsPlatform::handedOver(ConsoleOwner next, Launch launch) {
     show();
+    handTo(next);
+    return launch();
+}
+
+void WindowsPlatform::handTo(ConsoleOwner next) {
     segment_.store();
     display_.handOver();
     guard_->handOver(next);
-    return launch();
 }
 
 void WindowsPlatform::takeConsoleBack() {
@@ -157,17 +164,15 @@ LaunchError WindowsPlatform::replaceProgram(std::string_view file) {
 // left, and nothing of it is painted over: a program of the suite left its picture in the
 // segment; a foreign one leaves the model's cells as they were and the picture unknown.
 LaunchError WindowsPlatform::runCommand(std::string_view command) {
-    SegmentData& data = segment_.data();
-    const std::uint32_t startsBefore = data.programStarts;
-    const std::uint32_t waitingBefore = data.programsWaiting++;
+    const ChildWait childWait(segment_.data());
     const ChildOutcome outcome =
         handedOver(ConsoleOwner::child, [&] { return runInterpreterCommand(command, selfDir_); });
     segment_.reload();
-    data.programsWaiting = waitingBefore;
+    const bool suiteChild = childWait.ended(segment_.data());
     if (outcome.interrupted || guard_->interruptedWhileChildRan(kInterruptedChildWindowMs))
         endByInterrupt();
     takeConsoleBack();
-    display_.afterChild(screen(), data.programStarts != startsBefore);
+    display_.afterChild(screen(), suiteChild);
     return outcome.error;
 }
 
@@ -182,10 +187,8 @@ void WindowsPlatform::endByInterrupt() {
 
 void WindowsPlatform::exitProgram(int status) {
     show();
-    if (segment_.data().programsWaiting == 0) display_.leaveLineToShell();
-    segment_.store();
-    display_.handOver();
-    guard_->handOver(ConsoleOwner::nobody);
+    if (endsToTheShell(segment_.data())) display_.leaveLineToShell();
+    handTo(ConsoleOwner::nobody);
     tones_.reset();
     std::exit(status);
 }
