@@ -23,10 +23,6 @@ using test::readFile;
 using test::writeFile;
 using test::writeScript;
 
-std::string blankScreen() {
-    return dumpScreen(ScreenModel{});
-}
-
 class HandOver : public SuiteLayout {
 protected:
     // The puzzle started from the menu, its board shown and waiting for an entry.
