@@ -3,6 +3,8 @@
 # (that and what the tests, benchmarks, fuzzers, package checks and the README's pictures use).
 # As non-root it prints the one command to run. `--with-tools` adds tmux for trying programs.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=packages.sh
+source "$(dirname "$0")/packages.sh"
 
 run_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
@@ -16,18 +18,4 @@ case "$set_name" in
 esac
 [ "${2:-}" = "--with-tools" ] && packages+=(tmux)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run:" >&2
-  echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-  exit 1
-fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_missing_packages "${packages[@]}"

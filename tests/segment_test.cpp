@@ -117,12 +117,15 @@ TEST(ConsoleSegment, ReloadRefusesWhatAChildSpoiled) {
     for (const auto& c : cases) {
         Handed h;
         h.first.data().screen.at(1, 1).ch = 'Q';
+        h.first.data().programStarts = 4;
         h.first.data().programsWaiting = 3;
         h.first.store();
         c.spoil(h.handed.fd);
         EXPECT_FALSE(h.first.reload()) << c.what;
         EXPECT_EQ(h.first.data().screen, ScreenModel{}) << c.what;
         EXPECT_FALSE(h.first.data().shown.valid) << c.what;
+        EXPECT_EQ(h.first.data().terminalId, kTerminal) << c.what;
+        EXPECT_EQ(h.first.data().programStarts, 4u) << c.what;
         EXPECT_EQ(h.first.data().programsWaiting, 3u) << c.what;
         h.first.store();  // the next program finds a valid block again
         EXPECT_TRUE(h.first.reload()) << c.what;

@@ -55,4 +55,12 @@ SegmentData freshSegment(std::uint64_t terminalId) {
     return data;
 }
 
+SegmentData reloadedSegment(const std::optional<SegmentData>& block, const SegmentData& held) {
+    if (block) return *block;
+    SegmentData fresh = freshSegment(held.terminalId);
+    fresh.programStarts = held.programStarts;
+    fresh.programsWaiting = held.programsWaiting;
+    return fresh;
+}
+
 }  // namespace schul

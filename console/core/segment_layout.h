@@ -48,4 +48,32 @@ std::optional<SegmentData> readSegment(std::span<const std::byte> bytes, std::ui
 // what the terminal shows.
 SegmentData freshSegment(std::uint64_t terminalId);
 
+// What a program holds after reading its segment back (after a child): `block` when the block
+// passed the check; else a fresh segment for the terminal of `held` that keeps the counts of
+// programs started and waiting from `held`.
+SegmentData reloadedSegment(const std::optional<SegmentData>& block, const SegmentData& held);
+
+// A program of the suite that waits for a child is counted among the waiting while the child
+// runs: made before the segment is stored for the child, ended once it has been read back.
+class ChildWait {
+public:
+    explicit ChildWait(SegmentData& data)
+        : startsBefore_(data.programStarts), waitingBefore_(data.programsWaiting++) {}
+    // The waiting count in `data` as before the child; true when the child was a program of the
+    // suite, which took the segment meanwhile.
+    bool ended(SegmentData& data) const {
+        data.programsWaiting = waitingBefore_;
+        return data.programStarts != startsBefore_;
+    }
+
+private:
+    const std::uint32_t startsBefore_;
+    const std::uint32_t waitingBefore_;
+};
+
+// A program that ends while no program of the suite waits for it ends to the shell.
+inline bool endsToTheShell(const SegmentData& data) {
+    return data.programsWaiting == 0;
+}
+
 }  // namespace schul

@@ -4,8 +4,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "descriptors.h"
 
 namespace schul {
@@ -22,18 +20,13 @@ void Display::write(std::string_view bytes) {
 }
 
 void Display::startProgram(bool echoed) {
-    shown_.sgrKnown = false;
-    shown_.cursorVisible = true;
+    forgetColoursAndCursor(shown_);
     if (echoed) repaintAll();
     takeOver();
 }
 
 void Display::show(const ScreenModel& model) {
-    if (beforeForeignOutput_ &&
-        std::memcmp(beforeForeignOutput_->cells, model.cells, sizeof model.cells) != 0) {
-        shown_.valid = false;
-        beforeForeignOutput_.reset();
-    }
+    afterChild_.beforeShow(shown_, model);
     pending_.clear();
     render(model, shown_, traits_, request_, pending_);
     write(pending_);
@@ -69,10 +62,7 @@ void Display::takeOver() {
 
 void Display::afterChild(const ScreenModel& model, bool suiteChild) {
     readSize();
-    shown_.cursorRow = 0;
-    shown_.sgrKnown = false;
-    shown_.cursorVisible = true;
-    if (!suiteChild) beforeForeignOutput_ = model;
+    afterChild_.childEnded(shown_, model, suiteChild);
 }
 
 void Display::leaveLineToShell() {

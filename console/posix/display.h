@@ -3,10 +3,10 @@
 #pragma once
 
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "picture_after_child.h"
 #include "render.h"
 #include "screen.h"
 #include "shown_screen.h"
@@ -59,8 +59,7 @@ private:
     RenderRequest request_;
     std::mutex output_;  // the program's writes and the tone thread's bell take turns
     std::string pending_;
-    // What the model held when a foreign child handed the terminal back.
-    std::optional<ScreenModel> beforeForeignOutput_;
+    PictureAfterChild afterChild_;
 };
 
 }  // namespace schul

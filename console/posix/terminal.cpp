@@ -74,6 +74,9 @@ private:
     // The terminal handed to `next` for the length of `launch`, and taken back after it.
     template <typename Launch>
     auto handedOver(TerminalOwner next, Launch launch);
+    // The segment written out for `next`, the colours reset, the cursor shown and the terminal's
+    // modes restored.
+    void handTo(TerminalOwner next);
     void takeTerminalBack();
     [[noreturn]] void endByInterrupt(int sig);
     [[noreturn]] void endOnLostTerminal();
@@ -161,13 +164,17 @@ TimeOfDay TerminalPlatform::timeOfDay() {
 template <typename Launch>
 auto TerminalPlatform::handedOver(TerminalOwner next, Launch launch) {
     show();
-    segment_.store();
     closeOnExecAllBut(segment_.descriptor());
-    display_.handOver();
-    guard_->handOver(next);
+    handTo(next);
     const auto outcome = launch();
     takeTerminalBack();
     return outcome;
+}
+
+void TerminalPlatform::handTo(TerminalOwner next) {
+    segment_.store();
+    display_.handOver();
+    guard_->handOver(next);
 }
 
 void TerminalPlatform::takeTerminalBack() {
@@ -185,15 +192,12 @@ LaunchError TerminalPlatform::replaceProgram(std::string_view file) {
 // segment; a foreign one leaves the model's cells as they were and the picture unknown, which is
 // kept as it is.
 LaunchError TerminalPlatform::runCommand(std::string_view command) {
-    SegmentData& data = segment_.data();
-    const std::uint32_t startsBefore = data.programStarts;
-    const std::uint32_t waitingBefore = data.programsWaiting++;
+    const ChildWait childWait(segment_.data());
     const ChildOutcome outcome =
         handedOver(TerminalOwner::child, [&] { return runShellCommand(command, selfDir_); });
     guard_->takeSignals();  // stops and resizes meanwhile were the child's to handle
     segment_.reload();
-    data.programsWaiting = waitingBefore;
-    const bool suiteChild = data.programStarts != startsBefore;
+    const bool suiteChild = childWait.ended(segment_.data());
     display_.afterChild(screen(), suiteChild);
     // Keys typed since the child handed the terminal back have been echoed; after a program of
     // the suite the model is the picture, so painting it again only wipes the echo.
@@ -214,10 +218,8 @@ void TerminalPlatform::endByInterrupt(int sig) {
 
 void TerminalPlatform::exitProgram(int status) {
     show();
-    if (segment_.data().programsWaiting == 0) display_.leaveLineToShell();
-    segment_.store();
-    display_.handOver();
-    guard_->handOver(TerminalOwner::nobody);
+    if (endsToTheShell(segment_.data())) display_.leaveLineToShell();
+    handTo(TerminalOwner::nobody);
     tones_.reset();
     std::exit(status);
 }

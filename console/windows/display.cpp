@@ -2,7 +2,6 @@
 // renderer's bytes through WriteConsoleW.
 #include "display.h"
 
-#include <cstring>
 #include <vector>
 
 #include "console_cells.h"
@@ -99,11 +98,7 @@ bool Display::tooSmall() const {
 }
 
 void Display::show(const ScreenModel& model) {
-    if (beforeForeignOutput_ &&
-        std::memcmp(beforeForeignOutput_->cells, model.cells, sizeof model.cells) != 0) {
-        shown_.valid = false;
-        beforeForeignOutput_.reset();
-    }
+    afterChild_.beforeShow(shown_, model);
     if (route_ == DisplayRoute::cells)
         showCells(model);
     else
@@ -173,10 +168,7 @@ void Display::takeOver() {
 
 void Display::afterChild(const ScreenModel& model, bool suiteChild) {
     readSize();
-    shown_.cursorRow = 0;
-    shown_.sgrKnown = false;
-    shown_.cursorVisible = true;
-    if (!suiteChild) beforeForeignOutput_ = model;
+    afterChild_.childEnded(shown_, model, suiteChild);
 }
 
 void Display::leaveLineToShell() {

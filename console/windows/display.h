@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include <mutex>
-#include <optional>
 #include <string>
 
+#include "picture_after_child.h"
 #include "render.h"
 #include "screen.h"
 #include "shown_screen.h"
@@ -72,7 +72,7 @@ private:
     const TerminalTraits traits_;
     RenderRequest request_;
     std::string pending_;
-    std::optional<ScreenModel> beforeForeignOutput_;
+    PictureAfterChild afterChild_;
 };
 
 }  // namespace schul

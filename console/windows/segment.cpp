@@ -85,15 +85,9 @@ void ConsoleSegment::store() {
 }
 
 bool ConsoleSegment::reload() {
-    if (auto block = readBlock(view_, data_.terminalId)) {
-        data_ = *block;
-        return true;
-    }
-    SegmentData fresh = freshSegment(data_.terminalId);
-    fresh.programStarts = data_.programStarts;
-    fresh.programsWaiting = data_.programsWaiting;
-    data_ = fresh;
-    return false;
+    const std::optional<SegmentData> block = readBlock(view_, data_.terminalId);
+    data_ = reloadedSegment(block, data_);
+    return block.has_value();
 }
 
 }  // namespace schul

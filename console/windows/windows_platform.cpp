@@ -14,6 +14,7 @@
 #include "keyboard.h"
 #include "launch.h"
 #include "open_platform.h"
+#include "picture_after_child.h"
 #include "segment.h"
 #include "site_folder.h"
 #include "sound.h"
@@ -58,6 +59,9 @@ private:
     // The console handed to `next` for the length of `launch`, and taken back after it.
     template <typename Launch>
     auto handedOver(ConsoleOwner next, Launch launch);
+    // The segment written out for `next`, the colours reset, the cursor shown and the console's
+    // modes restored.
+    void handTo(ConsoleOwner next);
     void takeConsoleBack();
     [[noreturn]] void endByInterrupt();
     [[noreturn]] void endOnLostConsole();
@@ -85,9 +89,7 @@ WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
 
     // A new program starts in 7 on 0; screen and cursor are as the segment has them.
     screen().colours = kLightGreyOnBlack;
-    ShownScreen& picture = segment_.data().shown;
-    picture.sgrKnown = false;
-    picture.cursorVisible = true;
+    forgetColoursAndCursor(segment_.data().shown);
     takeConsoleBack();
 }
 
@@ -131,10 +133,14 @@ TimeOfDay WindowsPlatform::timeOfDay() {
 template <typename Launch>
 auto WindowsPlatform::handedOver(ConsoleOwner next, Launch launch) {
     show();
+    handTo(next);
+    return launch();
+}
+
+void WindowsPlatform::handTo(ConsoleOwner next) {
     segment_.store();
     display_.handOver();
     guard_->handOver(next);
-    return launch();
 }
 
 void WindowsPlatform::takeConsoleBack() {
@@ -158,17 +164,15 @@ LaunchError WindowsPlatform::replaceProgram(std::string_view file) {
 // left, and nothing of it is painted over: a program of the suite left its picture in the
 // segment; a foreign one leaves the model's cells as they were and the picture unknown.
 LaunchError WindowsPlatform::runCommand(std::string_view command) {
-    SegmentData& data = segment_.data();
-    const std::uint32_t startsBefore = data.programStarts;
-    const std::uint32_t waitingBefore = data.programsWaiting++;
+    const ChildWait childWait(segment_.data());
     const ChildOutcome outcome =
         handedOver(ConsoleOwner::child, [&] { return runInterpreterCommand(command, selfDir_); });
     segment_.reload();
-    data.programsWaiting = waitingBefore;
+    const bool suiteChild = childWait.ended(segment_.data());
     if (outcome.interrupted || guard_->interruptedWhileChildRan(kInterruptedChildWindowMs))
         endByInterrupt();
     takeConsoleBack();
-    display_.afterChild(screen(), data.programStarts != startsBefore);
+    display_.afterChild(screen(), suiteChild);
     return outcome.error;
 }
 
@@ -183,10 +187,8 @@ void WindowsPlatform::endByInterrupt() {
 
 void WindowsPlatform::exitProgram(int status) {
     show();
-    if (segment_.data().programsWaiting == 0) display_.leaveLineToShell();
-    segment_.store();
-    display_.handOver();
-    guard_->handOver(ConsoleOwner::nobody);
+    if (endsToTheShell(segment_.data())) display_.leaveLineToShell();
+    handTo(ConsoleOwner::nobody);
     tones_.reset();
     std::exit(status);
 }

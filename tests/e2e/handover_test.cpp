@@ -23,10 +23,6 @@ using test::readFile;
 using test::writeFile;
 using test::writeScript;
 
-std::string blankScreen() {
-    return dumpScreen(ScreenModel{});
-}
-
 class HandOver : public SuiteLayout {
 protected:
     // The puzzle started from the menu, its board shown and waiting for an entry.
@@ -244,20 +240,8 @@ TEST_F(HandOver, TheMenuSurvivesAChildThatSpoilsTheSegment) {
 }
 
 // The site folder for a school's own modules is searched after the current folder and before
-// the programs' own one. This menu is built with a site folder in the build tree.
-class SiteFolder : public SuiteLayout {
-protected:
-    void SetUp() override {
-        if (kWahlSite.empty()) GTEST_SKIP() << "wahl_site is not part of this build";
-        SuiteLayout::SetUp();
-        fs::remove_all(kSite);
-        fs::create_directories(kSite);
-        fs::copy_file(std::string(kWahlSite), bin() / "wahl", fs::copy_options::overwrite_existing);
-    }
-    void TearDown() override { fs::remove_all(kSite); }
-
-    const fs::path kSite{std::string(kSiteFolder)};
-};
+// the programs' own one.
+using SiteFolder = WithSiteFolder<SuiteLayout>;
 
 TEST_F(SiteFolder, ASchoolsModuleComesBeforeTheProgramsOwnAndAfterTheCurrentFolder) {
     addModule(kSite / "tippfix.tbc");

@@ -74,21 +74,8 @@ TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
     endWithF10();
 }
 
-// The menu built with a site folder in the build tree, the placeholders beside it as installed.
-class SiteModules : public ShippedModules {
-protected:
-    void SetUp() override {
-        if (kWahlSite.empty()) GTEST_SKIP() << "wahl_site is not part of this build";
-        ShippedModules::SetUp();
-        if (IsSkipped()) return;
-        fs::remove_all(kSite);
-        fs::create_directories(kSite);
-        fs::copy_file(std::string(kWahlSite), bin() / "wahl", fs::copy_options::overwrite_existing);
-    }
-    void TearDown() override { fs::remove_all(kSite); }
-
-    const fs::path kSite{std::string(kSiteFolder)};
-};
+// The menu that searches a site folder, the placeholders beside it as installed.
+using SiteModules = WithSiteFolder<ShippedModules>;
 
 TEST_F(SiteModules, ASchoolsModuleInTheSiteFolderComesBeforeThePlaceholder) {
     addModule(kSite / "blinkhol.tbc");

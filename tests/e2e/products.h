@@ -23,6 +23,7 @@ inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
 inline constexpr std::string_view kHilfen = SCHUL_HILFEN;
 inline constexpr std::string_view kPlaceholder = SCHUL_PLACEHOLDER;
 
+using test::blankScreen;
 using test::fixtureRows;
 using test::fixtureText;
 

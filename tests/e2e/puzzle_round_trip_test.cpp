@@ -4,12 +4,9 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "harness.h"
-#include "headless.h"
 #include "products.h"
-#include "puzzle_pictures.h"
 #include "puzzle_screen.h"
 
 namespace schul::e2e {
@@ -17,22 +14,6 @@ namespace {
 
 // The counter's units digit while the count has one digit.
 constexpr int kCounterRow = 2, kCounterCol = 13;
-
-// What the puzzle's own drawing makes of `board` after `moves` moves: the board on a cleared
-// screen and the status lines.
-std::string expectedPicture(const Board& board, int moves) {
-    return dumpScreen(puzzleBoardPicture(board, moves));
-}
-
-// A tile beside the gap in its row (there always is one), as the position it stands on.
-int tileBesideTheGap(const Board& board) {
-    const int gap = gapPosition(board);
-    return (gap - 1) % 4 == 0 ? gap + 1 : gap - 1;
-}
-
-std::string blankScreen() {
-    return dumpScreen(ScreenModel{});
-}
 
 class PuzzleInTheTerminal : public ::testing::Test {
 protected:
@@ -61,14 +42,11 @@ TEST_F(PuzzleInTheTerminal, OneVisitFromTheMenuAndBack) {
     const Screen before = term.screen();
     const std::optional<Board> board = boardOnScreen(before);
     ASSERT_TRUE(board) << before.text();
-    EXPECT_EQ(before.dump(), expectedPicture(*board, 0));
+    EXPECT_EQ(before.dump(), boardPicture(*board, 0));
 
-    const int gap = gapPosition(*board);
-    const int tile = tileBesideTheGap(*board);
-    Board moved = *board;
-    std::swap(moved[gap - 1], moved[tile - 1]);
-    term.send(entryFor((*board)[tile - 1]));
-    const std::string afterMove = expectedPicture(moved, 1);
+    const TileMove move = moveBesideTheGap(*board);
+    term.send(move.keys);
+    const std::string afterMove = boardPicture(move.after, 1);
     ASSERT_TRUE(
         term.waitFor([&](const Screen& s) { return waitsForAnEntry(s) && s.dump() == afterMove; },
                      kDefaultTimeout, "the moved tile and the counter at 1"));
@@ -80,7 +58,8 @@ TEST_F(PuzzleInTheTerminal, OneVisitFromTheMenuAndBack) {
             if (was.utf8 == now.utf8 && was.fg == now.fg && was.bg == now.bg) continue;
             const bool atCounter = row == kCounterRow && col == kCounterCol;
             counterChanged = counterChanged || atCounter;
-            EXPECT_TRUE(atCounter || areaOf(gap).holds(row, col) || areaOf(tile).holds(row, col))
+            EXPECT_TRUE(atCounter || areaOf(move.gap).holds(row, col) ||
+                        areaOf(move.tile).holds(row, col))
                 << "cell " << row << "," << col << " changed from \"" << was.utf8 << "\" to \""
                 << now.utf8 << "\"";
         }

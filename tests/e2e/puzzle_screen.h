@@ -1,12 +1,16 @@
-// The puzzle's board as a terminal shows it: where each cell lies and which tile it holds.
+// The puzzle's board as a terminal shows it: where each cell lies and which tile it holds, the
+// picture the puzzle's own drawing makes of a board, and a move to make on it.
 #pragma once
 
 #include <array>
 #include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "harness.h"
+#include "headless.h"
+#include "puzzle_pictures.h"
 
 namespace schul::e2e {
 
@@ -57,6 +61,32 @@ inline int gapPosition(const Board& board) {
 // The keys that name the tile of `value`: its label, 10 more.
 inline std::string entryFor(int value) {
     return std::to_string(value + 10);
+}
+
+// A tile beside the gap in its row (there always is one), as the position it stands on.
+inline int tileBesideTheGap(const Board& board) {
+    const int gap = gapPosition(board);
+    return (gap - 1) % 4 == 0 ? gap + 1 : gap - 1;
+}
+
+// Moving the tile beside the gap: the positions of both, the keys that name the tile and the
+// board after the move.
+struct TileMove {
+    int gap, tile;
+    std::string keys;
+    Board after;
+};
+inline TileMove moveBesideTheGap(const Board& board) {
+    TileMove move{gapPosition(board), tileBesideTheGap(board), {}, board};
+    move.keys = entryFor(board[move.tile - 1]);
+    std::swap(move.after[move.gap - 1], move.after[move.tile - 1]);
+    return move;
+}
+
+// What the puzzle's own drawing makes of `board` after `moves` moves: the board on a cleared
+// screen and the status lines, in the text form of dumpScreen.
+inline std::string boardPicture(const Board& board, int moves) {
+    return dumpScreen(puzzleBoardPicture(board, moves));
 }
 
 // The puzzle waits for an entry: the prompt stands on row 23 and the hidden cursor below it.

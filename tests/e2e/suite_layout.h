@@ -14,6 +14,7 @@
 
 #include "files.h"
 #include "harness.h"
+#include "products.h"
 
 namespace schul::e2e {
 
@@ -62,6 +63,25 @@ protected:
     test::TempDir root;
     std::optional<Terminal> term;
     pid_t menuPid = -1;
+};
+
+// `Layout` with the menu built with a site folder in the build tree (wahl_site) as bin/wahl, and
+// that folder empty for each test and removed after it. The tests that use it take turns.
+template <typename Layout>
+class WithSiteFolder : public Layout {
+protected:
+    void SetUp() override {
+        if (kWahlSite.empty()) GTEST_SKIP() << "wahl_site is not part of this build";
+        Layout::SetUp();
+        if (::testing::Test::IsSkipped()) return;
+        fs::remove_all(kSite);
+        fs::create_directories(kSite);
+        fs::copy_file(std::string(kWahlSite), this->bin() / "wahl",
+                      fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove_all(kSite); }
+
+    const fs::path kSite{std::string(kSiteFolder)};
 };
 
 }  // namespace schul::e2e

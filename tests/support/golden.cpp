@@ -43,4 +43,8 @@ std::string goldenScreen(std::string_view name, const ScreenModel& actual) {
     return fixtureText(name);
 }
 
+std::string blankScreen() {
+    return dumpScreen(ScreenModel{});
+}
+
 }  // namespace schul::test

@@ -16,5 +16,7 @@ std::vector<std::string> fixtureRows(std::string_view name);
 // The fixture to compare `actual` with. SCHUL_UPDATE_GOLDEN=1 writes `actual` there first, for
 // reviewing a deliberate change.
 std::string goldenScreen(std::string_view name, const ScreenModel& actual);
+// A blank screen in 7 on 0 with the cursor at the top left, in the same text form.
+std::string blankScreen();
 
 }  // namespace schul::test

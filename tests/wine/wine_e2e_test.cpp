@@ -9,15 +9,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "console.h"
 #include "files.h"
 #include "harness.h"
-#include "headless.h"
 #include "products.h"
-#include "puzzle.h"
 #include "puzzle_screen.h"
 #include "suite_layout.h"
 
@@ -29,33 +25,11 @@ namespace fs = std::filesystem;
 // Wine starts a program in a second or two; a loaded machine may take much longer.
 constexpr milliseconds kWineTimeout{60000};
 
-std::string blankScreen() {
-    return dumpScreen(ScreenModel{});
-}
-
-// What the puzzle's own drawing makes of `board` after `moves` moves.
-std::string expectedPicture(const Board& board, int moves) {
-    HeadlessPlatform platform;
-    Console console{platform};
-    Puzzle puzzle{console};
-    for (std::size_t i = 0; i < board.size(); ++i) puzzle.board[i] = board[i];
-    puzzle.moveCount = moves;
-    console.clearScreen();
-    puzzle.drawBoard();
-    puzzle.showStatus();
-    return dumpScreen(platform.model);
-}
-
 // The puzzle waits for an entry: the prompt on row 23, the cursor hidden (where it stands is not
 // seen under wine).
 bool waitsForAnEntryUnderWine(const Screen& s) {
     return s.rowText(23).find("welche Nummer in die Lücke ?") != std::string::npos &&
            !s.cursorVisible;
-}
-
-int tileBesideTheGap(const Board& board) {
-    const int gap = gapPosition(board);
-    return (gap - 1) % 4 == 0 ? gap + 1 : gap - 1;
 }
 
 std::string variable(const char* name) {
@@ -137,14 +111,11 @@ TEST_F(WineSuite, OneVisitToThePuzzleAndBack) {
     const Screen before = term->screen();
     const std::optional<Board> board = boardOnScreen(before);
     ASSERT_TRUE(board) << before.text();
-    EXPECT_EQ(before.dump(), expectedPicture(*board, 0));
+    EXPECT_EQ(before.dump(), boardPicture(*board, 0));
 
-    const int gap = gapPosition(*board);
-    const int tile = tileBesideTheGap(*board);
-    Board moved = *board;
-    std::swap(moved[gap - 1], moved[tile - 1]);
-    term->send(entryFor((*board)[tile - 1]));
-    const std::string afterMove = expectedPicture(moved, 1);
+    const TileMove move = moveBesideTheGap(*board);
+    term->send(move.keys);
+    const std::string afterMove = boardPicture(move.after, 1);
     ASSERT_TRUE(term->waitFor(
         [&](const Screen& s) { return waitsForAnEntryUnderWine(s) && s.dump() == afterMove; },
         kWineTimeout, "the moved tile and the counter at 1"));
