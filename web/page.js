@@ -23,8 +23,10 @@
   const KEY_F10 = 256 + 68;
   const TAKEN_FROM_BROWSER = 65536;
 
-  // The module loads while the page sets itself up.
-  const loading = createSchulprog({schulPage: null});
+  // The module loads while the page sets itself up. A failure names the file it came from.
+  const loading = typeof createSchulprog === 'function'
+    ? createSchulprog({schulPage: null}).catch(() => Promise.reject('schulprog.wasm'))
+    : Promise.reject('schulprog.js');
 
   // What the page takes from the module once it has loaded: the code point shown for each code
   // page 437 byte, the VGA palette in PC colour order (colour 6 is brown), and its key mapping.
@@ -527,10 +529,33 @@
     adoptModule(instance);
     instance.schulPage = page;
     startSession();
-  }, () => {
-    // The module could not be loaded: opened as a file, or a file is missing on the server.
-    document.getElementById('message').hidden = false;
+  }, async (file) => {
+    // Opened as a file, the page keeps the message that says how to serve it; from a server it
+    // says which file could not be loaded and why.
+    const message = document.getElementById('message');
+    if (location.protocol !== 'file:') message.textContent = await loadFailure(file);
+    message.hidden = false;
     controls.hidden = true;
     session.failed();
   });
+
+  // Why `file` could not be loaded, asked of the server once more: not there, refused, or there
+  // but not a file the page can run.
+  async function loadFailure(file) {
+    const failed = 'Die Schulprogramme konnten nicht geladen werden: ';
+    let response;
+    try {
+      response = await fetch(file, {cache: 'no-store'});
+    } catch (error) {
+      return `${failed}Die Datei ${file} kam nicht vom Webserver an (keine Verbindung).`;
+    }
+    if (response.status === 404 || response.status === 410) {
+      return `${failed}Die Datei ${file} fehlt auf dem Webserver (Antwort ${response.status}).`;
+    }
+    if (!response.ok) {
+      return `${failed}Der Webserver gibt die Datei ${file} nicht heraus (Antwort ${response.status}).`;
+    }
+    return `${failed}Die Datei ${file} ist beschädigt oder unvollständig. Bitte alle Dateien der ` +
+        'Seite noch einmal zusammen auf den Webserver kopieren.';
+  }
 })();

@@ -20,8 +20,9 @@ const contentTypes = {
 };
 
 // Serves the files of `dir` on 127.0.0.1 at a free port; `missing` names files answered with
-// 404 as if they were not there. Resolves to {url, close(), requests}.
-export function serve(dir = buildDir, {missing = []} = {}) {
+// 404 as if they were not there, `broken` files of which only the first half is sent (as after
+// an interrupted copy). Resolves to {url, close(), requests}.
+export function serve(dir = buildDir, {missing = [], broken = []} = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -31,6 +32,7 @@ export function serve(dir = buildDir, {missing = []} = {}) {
     if (file.startsWith(dir) && !missing.some((name) => file.endsWith(name))) {
       try {
         if (statSync(file).isFile()) body = readFileSync(file);
+        if (body && broken.some((name) => file.endsWith(name))) body = body.subarray(0, body.length >> 1);
       } catch {
         body = null;
       }

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
+import {pathToFileURL} from 'node:url';
 import {after, before, describe, test} from 'node:test';
 
 import {buildDir, launchBrowser, openSuite, serve, sourceDir, whenIdle} from './browser.mjs';
@@ -314,19 +315,38 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
-  test('a page whose module cannot be loaded says so instead of a blank screen', async () => {
-    const broken = await serve(buildDir, {missing: ['schulprog.wasm']});
-    try {
-      const page = await browser.newPage();
-      await page.goto(broken.url);
-      await page.waitForFunction(() => window.schulprog && window.schulprog.state() === 'failed');
-      const message = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
-      assert.equal(message[0], false);
-      assert.match(message[1], /konnten nicht geladen werden/);
-      await page.close();
-    } finally {
-      broken.close();
-    }
+  for (const {file, how, says} of [
+    {file: 'schulprog.js', how: 'missing', says: /Die Datei schulprog\.js fehlt auf dem Webserver/},
+    {file: 'schulprog.js', how: 'broken', says: /Die Datei schulprog\.js ist beschädigt/},
+    {file: 'schulprog.wasm', how: 'missing', says: /Die Datei schulprog\.wasm fehlt auf dem Webserver/},
+    {file: 'schulprog.wasm', how: 'broken', says: /Die Datei schulprog\.wasm ist beschädigt/},
+  ]) {
+    test(`a page with ${file} ${how} says what could not be loaded instead of a black screen`, async () => {
+      const damaged = await serve(buildDir, {[how]: [file]});
+      try {
+        const page = await browser.newPage();
+        await page.goto(damaged.url);
+        await page.waitForFunction(() => window.schulprog && window.schulprog.state() === 'failed');
+        const [hidden, message] = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
+        assert.equal(hidden, false, 'the message is shown');
+        assert.match(message, /^Die Schulprogramme konnten nicht geladen werden/);
+        assert.match(message, says);
+        assert.equal(await page.$eval('#controls', (c) => c.hidden), true, 'no keys under it');
+        await page.close();
+      } finally {
+        damaged.close();
+      }
+    });
+  }
+
+  test('a page opened from a file says that it has to come from a web server', async () => {
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(join(buildDir, 'index.html')).href);
+    await page.waitForFunction(() => window.schulprog && window.schulprog.state() === 'failed');
+    const [hidden, message] = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
+    assert.equal(hidden, false);
+    assert.match(message, /konnten nicht geladen werden\. Die Seite\s+muss von einem Webserver kommen/);
+    await page.close();
   });
 
   test('at most 32 tones wait: the program waits to queue the next one until one has started', async () => {
