@@ -20,7 +20,6 @@
 (function () {
   const ROWS = 25;
   const COLS = 80;
-  const KEY_F10 = 256 + 68;
   const TAKEN_FROM_BROWSER = 65536;
 
   // The module loads while the page sets itself up. A failure names the file it came from.
@@ -411,14 +410,14 @@
     };
   })();
 
-  // --- The keyboard: keys wait in order until the program takes them. ---
+  // --- The keyboard: keys wait in order until the program takes them. Keys typed before the
+  // module has loaded wait as the browser gave them, and are mapped once it is there. ---
   const keys = (function () {
     const waitingKeys = [];
+    const early = [];  // [key, code, modifier bits] of keys typed while the module loads
     let waiter = null;
 
     function type(code) {
-      const state = session.state();
-      if (state === 'ended' || state === 'loading') return;
       if (waiter) {
         const resolve = waiter;
         waiter = null;
@@ -429,35 +428,46 @@
       }
     }
 
+    // A key as the browser names it: given to the program, or kept until the module is there.
+    // Gives whether the browser is to be kept from acting on it.
+    function typeBrowserKey(key, code, bits) {
+      const state = session.state();
+      if (state === 'ended' || state === 'failed') return false;
+      if (state === 'loading') {
+        early.push([key, code, bits]);
+        return false;
+      }
+      const mapped = mapKey(key, code, bits);
+      if (mapped >= 0) type(mapped % TAKEN_FROM_BROWSER);
+      return mapped >= TAKEN_FROM_BROWSER;
+    }
+
     const modifiers = (event) => (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
         (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
 
     window.addEventListener('keydown', (event) => {
       tones.startAudio();
-      if (!suite.module || session.state() === 'ended' || event.isComposing) return;
-      const mapped = mapKey(event.key, event.code, modifiers(event));
-      if (mapped < 0) return;
-      if (mapped >= TAKEN_FROM_BROWSER) event.preventDefault();
-      type(mapped % TAKEN_FROM_BROWSER);
+      if (event.isComposing) return;
+      if (typeBrowserKey(event.key, event.code, modifiers(event))) event.preventDefault();
     }, true);
 
     // On-screen keys: F10, and on touch screens the digits. They never take the focus, so that
     // a real keyboard's Enter or Space does not press them.
-    function onScreenKey(button, code) {
+    function onScreenKey(button, key, code) {
       button.addEventListener('pointerdown', (event) => event.preventDefault());
       button.addEventListener('click', () => {
         tones.startAudio();
-        type(code);
+        typeBrowserKey(key, code, 0);
       });
     }
-    onScreenKey(document.getElementById('f10'), KEY_F10);
+    onScreenKey(document.getElementById('f10'), 'F10', 'F10');
     const digits = document.getElementById('digits');
     for (let d = 0; d <= 9; ++d) {
       const button = document.createElement('button');
       button.type = 'button';
       button.tabIndex = -1;
       button.textContent = String(d);
-      onScreenKey(button, 48 + d);
+      onScreenKey(button, String(d), `Digit${d}`);
       digits.appendChild(button);
     }
     digits.hidden = !(window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window);
@@ -472,6 +482,13 @@
           waiter = resolve;
           session.waiting();
         });
+      },
+      // The module has loaded: the keys typed meanwhile are the first session's.
+      adoptEarlyKeys() {
+        for (const [key, code, bits] of early.splice(0)) {
+          const mapped = mapKey(key, code, bits);
+          if (mapped >= 0) waitingKeys.push(mapped % TAKEN_FROM_BROWSER);
+        }
       },
       // A new session starts with no keys of the last one.
       clear() {
@@ -507,13 +524,10 @@
     });
   });
 
-  function startSession() {
-    keys.clear();
-    session.run();
-  }
   document.getElementById('restart').addEventListener('click', () => {
     tones.startAudio();
-    startSession();
+    keys.clear();
+    session.run();
   });
 
   window.schulprog = {
@@ -528,7 +542,8 @@
   loading.then((instance) => {
     adoptModule(instance);
     instance.schulPage = page;
-    startSession();
+    keys.adoptEarlyKeys();
+    session.run();
   }, async (file) => {
     // Opened as a file, the page keeps the message that says how to serve it; from a server it
     // says which file could not be loaded and why.

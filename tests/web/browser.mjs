@@ -21,8 +21,9 @@ const contentTypes = {
 
 // Serves the files of `dir` on 127.0.0.1 at a free port; `missing` names files answered with
 // 404 as if they were not there, `broken` files of which only the first half is sent (as after
-// an interrupted copy). Resolves to {url, close(), requests}.
-export function serve(dir = buildDir, {missing = [], broken = []} = {}) {
+// an interrupted copy); `delayMs` holds back the answers for files by name (a slow network).
+// Resolves to {url, close(), requests}.
+export function serve(dir = buildDir, {missing = [], broken = [], delayMs = {}} = {}) {
   const requests = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -41,8 +42,11 @@ export function serve(dir = buildDir, {missing = [], broken = []} = {}) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {'Content-Type': contentTypes[extname(file)] || 'application/octet-stream'});
-    response.end(body);
+    const delay = Object.entries(delayMs).find(([name]) => file.endsWith(name));
+    setTimeout(() => {
+      response.writeHead(200, {'Content-Type': contentTypes[extname(file)] || 'application/octet-stream'});
+      response.end(body);
+    }, delay ? delay[1] : 0);
   });
   return new Promise((done) => {
     server.listen(0, '127.0.0.1', () => {

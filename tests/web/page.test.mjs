@@ -269,6 +269,32 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
+  // While the module loads, keys wait in order for the menu, as in a terminal's input queue.
+  for (const {typed, shows} of [
+    {typed: ['4', 'x'], shows: (text) => /Zug Nr {2}0 /.test(text[1])},
+    {typed: ['x', '4'], shows: (text) => /auf Tastendruck kann's losgehen!/.test(text.join('\n'))},
+    {typed: ['button f10'], shows: (text, ended) => ended && text.every((row) => row.trim() === '')},
+  ]) {
+    test(`keys typed while the page loads reach the menu in order: ${typed.join(', ')}`, async () => {
+      const slow = await serve(buildDir, {delayMs: {'schulprog.wasm': 400}});
+      try {
+        const page = await browser.newPage();
+        await page.goto(slow.url, {waitUntil: 'domcontentloaded'});
+        for (const key of typed) {
+          if (key.startsWith('button ')) await page.click(`#${key.slice(7)}`);
+          else await page.keyboard.press(key);
+        }
+        assert.equal(await state(page), 'loading', 'the keys were typed before the module was there');
+        await whenIdle(page);
+        const text = await screenText(page);
+        assert.ok(shows(text, await state(page) === 'ended'), `after ${typed}:\n${text.join('\n')}`);
+        await page.close();
+      } finally {
+        slow.close();
+      }
+    });
+  }
+
   test('keys the suite reads are kept from the browser; F11, F12 and Ctrl keys are not', async () => {
     const page = await openSuite(browser, server.url);
     await page.evaluate(() => {
