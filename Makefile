@@ -49,7 +49,7 @@ web:
 
 test-web: web
 	@scripts/install-web-deps.sh --tests
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests key_echo_module
 	@ctest --test-dir $(WEB_BUILD)/web --output-on-failure
 	@node --test tests/web/
 
