@@ -325,6 +325,7 @@
       } catch (error) {
         console.error('the session ended by an error:', error);  // the button still offers a new one
       }
+      keys.showRow('none');
       restart.hidden = false;
       set('ended');
     }
@@ -344,16 +345,29 @@
   })();
 
   // --- The beep: a queue of tones timed on the page's clock, each also scheduled in Web Audio
-  // right after the one before it. The audio context starts on the first key or click. ---
+  // right after the one before it. The audio context starts on the first key or click. The
+  // "Ton aus" switch (remembered in the browser) silences them; they keep their timing, so
+  // that the programs wait for them as before. ---
   const tones = (function () {
     const LOG_LENGTH = 64;
+    const SETTING = 'schulprog-sound';
     let audio = null;
     let audioNext = 0;  // audio time at which the last queued tone ends
+    let sounding = new Set();  // the tones scheduled in Web Audio that have not ended
     let endMs = 0;  // page time at which the last queued tone ends
     let starts = [];  // page times of the tones that have not started yet
     const log = [];
+    const soundSwitch = document.getElementById('sound');
+    let muted = false;
+    try {
+      muted = localStorage.getItem(SETTING) === 'off';
+    } catch (error) {
+      muted = false;  // no storage: the sound is on
+    }
+    soundSwitch.setAttribute('aria-pressed', String(muted));
 
     function startAudio() {
+      if (muted) return;
       if (audio === null) {
         const Context = window.AudioContext || window.webkitAudioContext;
         try {
@@ -364,6 +378,25 @@
       }
       if (audio && audio.state === 'suspended') audio.resume();
     }
+
+    function setMuted(off) {
+      muted = off;
+      soundSwitch.setAttribute('aria-pressed', String(muted));
+      try {
+        localStorage.setItem(SETTING, muted ? 'off' : 'on');
+      } catch (error) {
+        // not remembered: this visit only
+      }
+      if (muted) {
+        sounding.forEach((source) => source.stop());
+        sounding = new Set();
+        audioNext = 0;
+      } else {
+        startAudio();
+      }
+    }
+    soundSwitch.addEventListener('pointerdown', (event) => event.preventDefault());
+    soundSwitch.addEventListener('click', () => setMuted(!muted));
 
     function waiting() {
       const now = performance.now();
@@ -380,6 +413,8 @@
       source.connect(audio.destination);
       const at = Math.max(audio.currentTime + 0.02, audioNext);
       source.start(at);
+      sounding.add(source);
+      source.addEventListener('ended', () => sounding.delete(source));
       audioNext = at + buffer.duration;
       return at;
     }
@@ -390,7 +425,7 @@
       const seconds = samples.length / rate;
       starts.push(start);
       endMs = start + seconds * 1000;
-      const audioStart = audio ? schedule(samples, rate) : null;
+      const audioStart = audio && !muted ? schedule(samples, rate) : null;
       log.push({queuedAtMs, atMs: start, audioStart, seconds, rate, samples});
       if (log.length > LOG_LENGTH) log.shift();
     }
@@ -410,12 +445,38 @@
     };
   })();
 
+  // --- The page's layout: the screen gets the room the hint and the keys leave it. ---
+  const layout = (function () {
+    const controls = document.getElementById('controls');
+    const hint = document.getElementById('turn-hint');
+    let queued = false;
+
+    function fit() {
+      const taken = controls.getBoundingClientRect().height + hint.getBoundingClientRect().height;
+      screen.fit({width: window.innerWidth - 16, height: window.innerHeight - taken - 16});
+    }
+    function queueFit() {
+      if (queued) return;
+      queued = true;
+      requestAnimationFrame(() => {
+        queued = false;
+        fit();
+      });
+    }
+    window.addEventListener('resize', queueFit);
+    return {fit, queueFit};
+  })();
+
   // --- The keyboard: keys wait in order until the program takes them. Keys typed before the
-  // module has loaded wait as the browser gave them, and are mapped once it is there. ---
+  // module has loaded wait as the browser gave them, and are mapped once it is there. On touch
+  // screens a row of keys below the screen fits the program that runs: the menu's keys, the
+  // cursor keys, or the device's own keyboard through a text field. ---
   const keys = (function () {
     const waitingKeys = [];
     const early = [];  // [key, code, modifier bits] of keys typed while the module loads
     let waiter = null;
+    const touch = window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
+    let row = 'menu';  // the program's row: 'menu', 'arrows', 'typing', or 'none'
 
     function type(code) {
       if (waiter) {
@@ -451,8 +512,8 @@
       if (typeBrowserKey(event.key, event.code, modifiers(event))) event.preventDefault();
     }, true);
 
-    // On-screen keys: F10, and on touch screens the digits. They never take the focus, so that
-    // a real keyboard's Enter or Space does not press them.
+    // On-screen keys never take the focus, so that a real keyboard's Enter or Space does not
+    // press them and the device's keyboard stays open.
     function onScreenKey(button, key, code) {
       button.addEventListener('pointerdown', (event) => event.preventDefault());
       button.addEventListener('click', () => {
@@ -461,17 +522,100 @@
       });
     }
     onScreenKey(document.getElementById('f10'), 'F10', 'F10');
-    const digits = document.getElementById('digits');
-    for (let d = 0; d <= 9; ++d) {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.tabIndex = -1;
-      button.textContent = String(d);
-      onScreenKey(button, String(d), `Digit${d}`);
-      digits.appendChild(button);
-    }
-    digits.hidden = !(window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window);
 
+    // The rows: [label, key, code, name for screen readers, wide]. F10 is always there.
+    const KEY_ROWS = {
+      menu: [...'0123456789'].map((d) => [d, d, `Digit${d}`])
+          .concat([['h', 'h', 'KeyH'], ['Leertaste', ' ', 'Space', '', true],
+            ['Eingabe', 'Enter', 'Enter', '', true]]),
+      arrows: [['←', 'ArrowLeft', 'ArrowLeft', 'Pfeil links'],
+        ['↑', 'ArrowUp', 'ArrowUp', 'Pfeil hoch'], ['↓', 'ArrowDown', 'ArrowDown', 'Pfeil runter'],
+        ['→', 'ArrowRight', 'ArrowRight', 'Pfeil rechts'], ['Pos1', 'Home', 'Home'],
+        ['Ende', 'End', 'End'], ['Bild auf', 'PageUp', 'PageUp'], ['Bild ab', 'PageDown', 'PageDown'],
+        ['Leertaste', ' ', 'Space'], ['Eingabe', 'Enter', 'Enter']],
+    };
+    const keyRow = document.getElementById('keys');
+    const typing = document.getElementById('typing');
+    const field = document.getElementById('typing-field');
+
+    function buildRow(name) {
+      keyRow.replaceChildren(...KEY_ROWS[name].map(([label, key, code, spoken, wide]) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.tabIndex = -1;
+        button.textContent = label;
+        if (spoken) button.setAttribute('aria-label', spoken);
+        if (wide) button.className = 'wide';
+        button.dataset.key = key;
+        onScreenKey(button, key, code);
+        return button;
+      }));
+    }
+
+    function showRow(name) {
+      if (name === row && keyRow.dataset.row) return;
+      row = name;
+      const buttons = touch && name in KEY_ROWS;
+      if (buttons && keyRow.dataset.row !== name) buildRow(name);
+      keyRow.dataset.row = buttons ? name : '';
+      keyRow.hidden = !buttons;
+      typing.hidden = !(touch && name === 'typing');
+      if (!typing.hidden) {
+        field.focus({preventScroll: true});
+      } else if (document.activeElement === field) {
+        field.blur();
+      }
+      layout.queueFit();
+    }
+
+    // The device's keyboard: what it writes into the field becomes keys, a character each, and
+    // what it deletes a Backspace each; the field is emptied between words. While a dead key
+    // composes a character, only the character it gives counts.
+    let fieldSeen = [];  // the field's characters as last turned into keys
+    let deadKey = false;
+    function typeFieldChange() {
+      const now = Array.from(field.value);
+      let same = 0;
+      while (same < now.length && same < fieldSeen.length && now[same] === fieldSeen[same]) ++same;
+      for (let i = same; i < fieldSeen.length; ++i) typeBrowserKey('Backspace', 'Backspace', 0);
+      for (const ch of now.slice(same)) typeBrowserKey(ch === '\n' ? 'Enter' : ch, '', 0);
+      fieldSeen = now;
+    }
+    function emptyField() {
+      field.value = '';
+      fieldSeen = [];
+    }
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Dead') deadKey = true;
+    });
+    field.addEventListener('input', (event) => {
+      if (deadKey && event.isComposing) return;
+      typeFieldChange();
+      if (!event.isComposing) emptyField();
+    });
+    field.addEventListener('compositionend', () => {
+      deadKey = false;
+      typeFieldChange();
+      emptyField();
+    });
+    // Kept focused while the row is shown, so that the device's keyboard stays.
+    field.addEventListener('blur', () => setTimeout(() => {
+      if (row === 'typing' && document.hasFocus()) field.focus({preventScroll: true});
+    }));
+
+    // A tap on the screen is the space bar; with the device's keyboard, it brings that back.
+    const canvas = document.getElementById('screen');
+    canvas.addEventListener('pointerdown', (event) => event.preventDefault());
+    canvas.addEventListener('click', () => {
+      tones.startAudio();
+      if (row === 'typing') {
+        if (touch) field.focus({preventScroll: true});
+        return;
+      }
+      typeBrowserKey(' ', 'Space', 0);
+    });
+
+    showRow('menu');  // the session starts with the menu
     return {
       // The oldest key, or -1.
       take: () => (waitingKeys.length ? waitingKeys.shift() : -1),
@@ -483,6 +627,7 @@
           session.waiting();
         });
       },
+      showRow,
       // The module has loaded: the keys typed meanwhile are the first session's.
       adoptEarlyKeys() {
         for (const [key, code, bits] of early.splice(0)) {
@@ -506,23 +651,8 @@
     toneStarted: tones.started,
     tonesFinished: tones.finished,
     queueTone: tones.queue,
+    showKeyRow: keys.showRow,
   };
-
-  // --- The page's layout: the screen gets the room the controls leave. ---
-  const controls = document.getElementById('controls');
-  function fitScreen() {
-    screen.fit({width: window.innerWidth - 16,
-      height: window.innerHeight - controls.getBoundingClientRect().height - 16});
-  }
-  let fitQueued = false;
-  window.addEventListener('resize', () => {
-    if (fitQueued) return;
-    fitQueued = true;
-    requestAnimationFrame(() => {
-      fitQueued = false;
-      fitScreen();
-    });
-  });
 
   document.getElementById('restart').addEventListener('click', () => {
     tones.startAudio();
@@ -538,7 +668,7 @@
     tones: tones.log,
   };
 
-  fitScreen();
+  layout.fit();
   loading.then((instance) => {
     adoptModule(instance);
     instance.schulPage = page;
@@ -550,7 +680,8 @@
     const message = document.getElementById('message');
     if (location.protocol !== 'file:') message.textContent = await loadFailure(file);
     message.hidden = false;
-    controls.hidden = true;
+    document.getElementById('controls').hidden = true;
+    document.getElementById('turn-hint').hidden = true;
     session.failed();
   });
 

@@ -11,6 +11,8 @@ import {fileURLToPath} from 'node:url';
 const here = fileURLToPath(new URL('.', import.meta.url));
 export const sourceDir = resolve(here, '../..');
 export const buildDir = resolve(sourceDir, process.env.WEB_BUILD || 'build-web');
+// The page with a module whose training programs echo the keys they get (key_echo_page.cpp).
+export const keyEchoDir = join(buildDir, 'key-echo');
 const require = createRequire(join(sourceDir, 'web/package.json'));
 const puppeteer = require('puppeteer-core');
 

@@ -7,7 +7,7 @@ import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {after, before, describe, test} from 'node:test';
 
-import {buildDir, launchBrowser, openSuite, serve, sourceDir, whenIdle} from './browser.mjs';
+import {buildDir, keyEchoDir, launchBrowser, openSuite, serve, sourceDir, whenIdle} from './browser.mjs';
 
 const artefacts = join(buildDir, 'test-artefacts');
 const KEY_PAUSE_MS = 20;
@@ -60,6 +60,34 @@ async function press(page, ...keys) {
   await whenIdle(page);
 }
 
+// A touch screen of a tablet held sideways.
+const touchTablet = {width: 1024, height: 768, hasTouch: true, isMobile: true};
+const MENU_ROW = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'h', 'Leertaste', 'Eingabe'];
+
+// The labels of the on-screen keys shown, F10 last.
+const rowLabels = (page) => page.$$eval('#keys:not([hidden]) button, #f10:not([hidden])',
+    (buttons) => buttons.map((b) => b.textContent));
+
+async function tapKey(page, label) {
+  const buttons = await page.$$('#keys button, #f10');
+  for (const button of buttons) {
+    if (await button.evaluate((b) => b.textContent) === label) {
+      await button.tap();
+      await whenIdle(page);
+      return;
+    }
+  }
+  assert.fail(`no on-screen key ${label}`);
+}
+
+// What the key-echo module's program shows: the bytes of each key it got, a row each.
+async function echoed(page) {
+  const text = await screenText(page);
+  assert.equal(text[0].trim(), 'Tasten:', `the key-echo program:\n${text.join('\n')}`);
+  const rows = text.slice(1).map((row) => row.trim());
+  return rows.slice(0, rows.indexOf(''));
+}
+
 async function expectStartScreen(page, when) {
   const differences = cellDifferences(await screenCells(page), fixtureCells('menu_start.txt'));
   assert.deepEqual(differences.slice(0, 10), [], `${when}: the start screen differs`);
@@ -92,15 +120,18 @@ function neighbourOfGap(board) {
 
 describe('the suite in a browser', () => {
   let server;
+  let echoServer;  // the page with the key-echo module's programs
   let browser;
   before(async () => {
     mkdirSync(artefacts, {recursive: true});
     server = await serve();
+    echoServer = await serve(keyEchoDir);
     browser = await launchBrowser();
   });
   after(async () => {
     await browser?.close();
     server?.close();
+    echoServer?.close();
   });
 
   test('the start screen is the golden one, cell for cell and colour for colour', async () => {
@@ -250,22 +281,124 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
-  test('on a touch screen the page has the digits, and a tap types one', async () => {
+  test('on a touch screen the menu and the puzzle have the menu\'s keys, and a tap on the screen is the space bar', async () => {
     const desk = await openSuite(browser, server.url);
-    assert.equal(await desk.$eval('#digits', (d) => d.hidden), true, 'no digits without touch');
+    assert.deepEqual(await desk.$eval('#controls', (c) => [c.querySelector('#keys').hidden,
+      c.querySelector('#typing').hidden, c.querySelector('#f10').hidden]), [true, true, false],
+    'without touch only F10');
     await desk.close();
-    const page = await openSuite(browser, server.url,
-        {width: 800, height: 1200, hasTouch: true, isMobile: true});
-    const digits = await page.$$eval('#digits button', (buttons) => buttons.map((b) => b.textContent));
-    assert.deepEqual(digits, ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9']);
-    const [four] = await page.$$('#digits button:nth-child(5)');
-    await four.tap();
+    const page = await openSuite(browser, server.url, touchTablet);
+    assert.deepEqual(await rowLabels(page), [...MENU_ROW, 'F10'], 'the menu');
+    await page.tap('#keys button:nth-child(5)');  // 4
     await whenIdle(page);
-    assert.match((await screenText(page)).join('\n'), /ZAHLENRUCKEL/);
-    await page.tap('#f10');  // starts the game like any key
+    assert.match((await screenText(page)).join('\n'), /auf Tastendruck kann's losgehen!/);
+    assert.deepEqual(await rowLabels(page), [...MENU_ROW, 'F10'], 'the puzzle');
+    await page.tap('#screen');
     await whenIdle(page);
-    assert.match((await screenText(page))[1], /Zug Nr {2}0 /);
+    assert.match((await screenText(page))[1], /Zug Nr {2}0 /, 'the tap started the game');
     await page.screenshot({path: join(artefacts, 'touch-board.png')});
+    await page.close();
+  });
+
+  // Held upright the screen is at the top and a hint says to turn the device; held sideways
+  // there is no hint. The keys lie below the screen, inside the window, either way.
+  for (const {viewport, name, hint} of [
+    {viewport: {width: 390, height: 844}, name: 'phone-upright', hint: true},
+    {viewport: {width: 844, height: 390}, name: 'phone-sideways', hint: false},
+  ]) {
+    test(`a phone of ${viewport.width} x ${viewport.height}: the screen, ${hint ? 'the hint' : 'no hint'} and the keys`, async () => {
+      const page = await openSuite(browser, server.url,
+          {...viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3});
+      const box = (selector) => page.$eval(selector, (e) => {
+        const r = e.getBoundingClientRect();
+        return {top: r.top, bottom: r.bottom, left: r.left, right: r.right, shown: r.height > 0};
+      });
+      const screenBox = await box('#screen');
+      const hintBox = await box('#turn-hint');
+      const keysBox = await box('#controls');
+      assert.equal(hintBox.shown, hint, 'the hint');
+      if (hint) {
+        assert.equal(await page.$eval('#turn-hint', (e) => e.textContent),
+            'Tipp: Das Gerät quer halten, dann wird die Schrift größer.');
+        assert.ok(screenBox.top <= 10, `the screen at the top: ${screenBox.top}`);
+        assert.ok(screenBox.right - screenBox.left >= viewport.width - 20, 'the screen spans the width');
+        assert.ok(hintBox.top >= screenBox.bottom && keysBox.top >= hintBox.bottom, 'the hint, then the keys');
+      }
+      assert.ok(keysBox.top >= screenBox.bottom, 'the keys below the screen');
+      assert.ok(keysBox.bottom <= viewport.height && keysBox.right <= viewport.width, 'inside the window');
+      assert.equal(await rowLabels(page).then((labels) => labels.length), MENU_ROW.length + 1);
+      await page.screenshot({path: join(artefacts, `${name}.png`)});
+      // Not a wall: the suite takes keys as before.
+      await page.tap('#keys button:nth-child(5)');
+      await whenIdle(page);
+      assert.match((await screenText(page)).join('\n'), /ZAHLENRUCKEL/);
+      await page.close();
+    });
+  }
+
+  for (const {label, gives} of [
+    {label: 'Eingabe', gives: 'a beep'},
+    {label: 'Leertaste', gives: 'a beep'},
+    {label: 'h', gives: 'the help'},
+  ]) {
+    test(`the menu's on-screen ${label} gives ${gives}`, async () => {
+      const page = await openSuite(browser, server.url, touchTablet);
+      const before = await toneCount(page);
+      await tapKey(page, label);
+      if (gives === 'a beep') {
+        assert.equal(await toneCount(page) - before, 1);
+        assert.equal(await state(page), 'waiting');
+      } else {
+        // The page has no help module yet: the menu's report for the module it tried.
+        assert.match((await screenText(page))[23], /^Error 53 {2}at pgm-ctr: /);
+      }
+      await page.close();
+    });
+  }
+
+  test('the cursor-key program gets the arrows, Pos1, Ende, Bild auf, Bild ab, Leertaste and Eingabe', async () => {
+    const page = await openSuite(browser, echoServer.url, touchTablet);
+    await press(page, '3');
+    assert.deepEqual(await rowLabels(page), ['←', '↑', '↓', '→', 'Pos1', 'Ende', 'Bild auf',
+      'Bild ab', 'Leertaste', 'Eingabe', 'F10']);
+    assert.deepEqual(await page.$$eval('#keys button', (b) => b.slice(0, 4).map((e) => e.ariaLabel)),
+        ['Pfeil links', 'Pfeil hoch', 'Pfeil runter', 'Pfeil rechts']);
+    for (const label of ['←', '↑', '↓', '→', 'Pos1', 'Ende', 'Bild auf', 'Bild ab', 'Leertaste', 'Eingabe']) {
+      await tapKey(page, label);
+    }
+    assert.deepEqual(await echoed(page), ['00 4B', '00 48', '00 50', '00 4D', '00 47', '00 4F',
+      '00 49', '00 51', '20', '0D']);
+    await page.screenshot({path: join(artefacts, 'touch-arrows.png')});
+    await tapKey(page, 'F10');
+    await expectStartScreen(page, 'back from the cursor-key program');
+    assert.deepEqual(await rowLabels(page), [...MENU_ROW, 'F10'], 'the menu\'s keys again');
+    await page.close();
+  });
+
+  test('the typing programs get the device\'s keyboard: its characters, umlauts, Enter and Backspace as keys', async () => {
+    const page = await openSuite(browser, echoServer.url, touchTablet);
+    await press(page, '1');
+    assert.deepEqual(await rowLabels(page), ['F10'], 'no row of buttons, F10 stays');
+    assert.equal(await page.$eval('#typing', (t) => t.hidden), false, 'the text field is shown');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field', 'and focused');
+    // Characters that come without a key event, as a tablet's keyboard gives them.
+    for (const ch of ['ä', 'ß', 'A']) await page.keyboard.sendCharacter(ch);
+    await press(page, 'Enter', 'Backspace');
+    // A keyboard that composes words: each character once, a deletion as Backspace.
+    const cdp = await page.createCDPSession();
+    for (const text of ['h', 'ha', 'h']) {
+      await cdp.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+    }
+    await cdp.send('Input.insertText', {text: 'h'});
+    await page.tap('#screen');  // brings the keyboard back, types nothing
+    await whenIdle(page);
+    assert.deepEqual(await echoed(page), ['84', 'E1', '41', '0D', '08', '68', '61', '08']);
+    assert.equal(await page.$eval('#typing-field', (f) => f.value), '', 'the field is emptied');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field');
+    await page.screenshot({path: join(artefacts, 'touch-typing.png')});
+    await tapKey(page, 'F10');
+    await expectStartScreen(page, 'back from the typing program');
+    assert.equal(await page.$eval('#typing', (t) => t.hidden), true, 'the text field is gone');
     await page.close();
   });
 
@@ -375,16 +508,44 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
-  test('at most 32 tones wait: the program waits to queue the next one until one has started', async () => {
-    const page = await openSuite(browser, server.url);
-    for (let i = 0; i < 40; ++i) await page.keyboard.press('x');
-    await page.waitForFunction(() => window.schulprog.tones().length === 40, {timeout: 20000});
-    const tones = await page.evaluate(() => window.schulprog.tones().map((t) => [t.queuedAtMs, t.atMs]));
-    // Right after each tone was queued: the tones, it included, that had not started yet.
-    const mostWaiting = Math.max(...tones.map(([queuedAt], i) =>
-      tones.slice(0, i + 1).filter(([, start]) => start > queuedAt).length));
-    assert.equal(mostWaiting, 32, 'the most tones waiting at once');
-    await page.close();
+  for (const sound of ['on', 'off']) {
+    test(`at most 32 tones wait, the sound ${sound}: the program waits to queue the next one until one has started`, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await openSuite(context, server.url);
+      if (sound === 'off') await page.click('#sound');
+      for (let i = 0; i < 40; ++i) await page.keyboard.press('x');
+      await page.waitForFunction(() => window.schulprog.tones().length === 40, {timeout: 20000});
+      const tones = await page.evaluate(() => window.schulprog.tones().map((t) => [t.queuedAtMs, t.atMs, t.audioStart]));
+      // Right after each tone was queued: the tones, it included, that had not started yet.
+      const mostWaiting = Math.max(...tones.map(([queuedAt], i) =>
+        tones.slice(0, i + 1).filter(([, start]) => start > queuedAt).length));
+      assert.equal(mostWaiting, 32, 'the most tones waiting at once');
+      assert.equal(tones.filter(([, , audioStart]) => audioStart !== null).length, sound === 'on' ? 40 : 0,
+          'the tones sounded');
+      await context.close();
+    });
+  }
+
+  test('"Ton aus" silences the beep and is remembered by the browser', async () => {
+    const context = await browser.createBrowserContext();
+    const first = await openSuite(context, server.url);
+    const pressed = (page) => page.$eval('#sound', (b) => [b.textContent, b.getAttribute('aria-pressed')]);
+    assert.deepEqual(await pressed(first), ['Ton aus', 'false']);
+    await press(first, 'x');
+    await first.click('#sound');
+    await press(first, 'y');
+    assert.deepEqual(await pressed(first), ['Ton aus', 'true']);
+    assert.deepEqual(await first.evaluate(() => window.schulprog.tones().map((t) => t.audioStart !== null)),
+        [true, false], 'the first beep sounded, the second not');
+    await first.close();
+    const again = await openSuite(context, server.url);
+    assert.deepEqual(await pressed(again), ['Ton aus', 'true'], 'still off on the next visit');
+    await press(again, 'x');
+    await again.click('#sound');
+    await press(again, 'y');
+    assert.deepEqual(await again.evaluate(() => window.schulprog.tones().map((t) => t.audioStart !== null)),
+        [false, true], 'on again');
+    await context.close();
   });
 
   for (const {key, module} of [{key: 'h', module: 'hilfen.tbc'}, {key: '1', module: 'tippfix.tbc'}]) {
