@@ -45,11 +45,11 @@ web:
 	@scripts/install-web-deps.sh
 	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null \
 	  -DCMAKE_TOOLCHAIN_FILE=$$($(WEB_ENV) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog_page
 
 test-web: web
 	@scripts/install-web-deps.sh --tests
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests key_echo_module
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests key_echo_module_page
 	@ctest --test-dir $(WEB_BUILD)/web --output-on-failure
 	@node --test tests/web/
 

@@ -22,9 +22,12 @@
   const COLS = 80;
   const TAKEN_FROM_BROWSER = 65536;
 
-  // The module loads while the page sets itself up. A failure names the file it came from.
+  // The module loads while the page sets itself up, its code from the address index.html names
+  // (that of its build). A failure names the file it came from.
+  const wasmAddress = document.currentScript.dataset.wasm;
   const loading = typeof createSchulprog === 'function'
-    ? createSchulprog({schulPage: null}).catch(() => Promise.reject('schulprog.wasm'))
+    ? createSchulprog({schulPage: null, locateFile: (file) => wasmAddress || file})
+        .catch(() => Promise.reject('schulprog.wasm'))
     : Promise.reject('schulprog.js');
 
   // What the page takes from the module once it has loaded: the code point shown for each code
@@ -668,12 +671,23 @@
     tones: tones.log,
   };
 
+  // The service worker keeps the page's files for visits without a network, once the first
+  // screen is there. There is none for a page opened from a file, nor one from another machine
+  // over plain http (browsers allow it only on https and for the machine itself).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('the page is not kept for visits without a network:', error);
+    });
+  }
+
   layout.fit();
   loading.then((instance) => {
     adoptModule(instance);
     instance.schulPage = page;
     keys.adoptEarlyKeys();
     session.run();
+    session.whenIdle().then(keepForOffline);
   }, async (file) => {
     // Opened as a file, the page keeps the message that says how to serve it; from a server it
     // says which file could not be loaded and why.

@@ -2,63 +2,15 @@
 // road of one visit to the puzzle typed as key events, the on-screen F10, the keys the page
 // keeps from the browser, the tones scheduled, and a missing module's report.
 import assert from 'node:assert/strict';
-import {mkdirSync, readFileSync} from 'node:fs';
+import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {after, before, describe, test} from 'node:test';
 
-import {buildDir, keyEchoDir, launchBrowser, openSuite, serve, sourceDir, whenIdle} from './browser.mjs';
+import {artefacts, buildDir, expectStartScreen, keyEchoDir, launchBrowser, openSuite, press, screenCells,
+  screenText, serve, state, whenIdle} from './browser.mjs';
 
-const artefacts = join(buildDir, 'test-artefacts');
-const KEY_PAUSE_MS = 20;
-
-// A golden screen fixture: 25 text rows, "--", the legend of attributes, 25 rows of attribute
-// letters ('.' is 07). Gives 25 rows of 80 cells {ch, fg, bg}.
-function fixtureCells(name) {
-  const lines = readFileSync(join(sourceDir, 'tests/fixtures', name), 'utf8').split('\n');
-  assert.equal(lines[25], '--', `${name}: no "--" after 25 rows`);
-  const legend = {'.': 0x07};
-  for (const entry of lines[26].replace('attributes:', '').trim().split(/\s+/).filter(Boolean)) {
-    const [letter, value] = entry.split('=');
-    legend[letter] = parseInt(value, 16);
-  }
-  return lines.slice(0, 25).map((text, row) => {
-    const chars = Array.from(text.padEnd(80, ' '));
-    const attributes = lines[27 + row];
-    return chars.map((ch, col) => {
-      const a = legend[attributes[col]];
-      return {ch, fg: a & 0x0f, bg: (a >> 4) & 0x07};
-    });
-  });
-}
-
-// Differences between two screens of cells, as "row R col C: got ... want ..." lines.
-function cellDifferences(got, want) {
-  const out = [];
-  for (let r = 0; r < 25; ++r) {
-    for (let c = 0; c < 80; ++c) {
-      const g = got[r][c];
-      const w = want[r][c];
-      if (g.ch !== w.ch || g.fg !== w.fg || g.bg !== w.bg) {
-        out.push(`row ${r + 1} col ${c + 1}: got ${JSON.stringify(g)} want ${JSON.stringify(w)}`);
-      }
-    }
-  }
-  return out;
-}
-
-const screenText = (page) => page.evaluate(() => window.schulprog.screenText());
-const screenCells = (page) => page.evaluate(() => window.schulprog.screenCells());
-const state = (page) => page.evaluate(() => window.schulprog.state());
 const toneCount = (page) => page.evaluate(() => window.schulprog.tones().length);
-
-async function press(page, ...keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, KEY_PAUSE_MS));
-  }
-  await whenIdle(page);
-}
 
 // A touch screen of a tablet held sideways.
 const touchTablet = {width: 1024, height: 768, hasTouch: true, isMobile: true};
@@ -88,10 +40,6 @@ async function echoed(page) {
   return rows.slice(0, rows.indexOf(''));
 }
 
-async function expectStartScreen(page, when) {
-  const differences = cellDifferences(await screenCells(page), fixtureCells('menu_start.txt'));
-  assert.deepEqual(differences.slice(0, 10), [], `${when}: the start screen differs`);
-}
 
 // The puzzle's board as the page shows it: values by position 1..16 (1..15 the tiles 11..25,
 // 16 the gap), read from the label of each 5 x 6 cell.
