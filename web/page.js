@@ -22,13 +22,19 @@
   const COLS = 80;
   const TAKEN_FROM_BROWSER = 65536;
 
-  // The module loads while the page sets itself up, its code from the address index.html names
-  // (that of its build). A failure names the file it came from.
-  const wasmAddress = document.currentScript.dataset.wasm;
-  const loading = typeof createSchulprog === 'function'
-    ? createSchulprog({schulPage: null, locateFile: (file) => wasmAddress || file})
-        .catch(() => Promise.reject('schulprog.wasm'))
-    : Promise.reject('schulprog.js');
+  // The module loads while the page sets itself up, its code compiled from the start of the
+  // page on (index.html). A failure names the file it came from.
+  const loading = typeof createSchulprog !== 'function' ? Promise.reject('schulprog.js')
+    : new Promise((resolve, reject) => {
+      const code = window.schulprogCode;
+      const instantiateWasm = (imports, receive) => {
+        code.then((module) => WebAssembly.instantiate(module, imports)
+            .then((instance) => receive(instance, module))).catch(reject);
+        return {};
+      };
+      createSchulprog(code ? {schulPage: null, instantiateWasm} : {schulPage: null})
+          .then(resolve, reject);
+    }).catch(() => Promise.reject('schulprog.wasm'));
 
   // What the page takes from the module once it has loaded: the code point shown for each code
   // page 437 byte, the VGA palette in PC colour order (colour 6 is brown), and its key mapping.
@@ -87,7 +93,12 @@
     const canvas = document.getElementById('screen');
     const context = canvas.getContext('2d', {alpha: false});
     const textCopy = document.getElementById('screen-text');
-    const geometry = {cellW: CELL_WIDTH, cellH: CELL_HEIGHT, line: 1, baseline: 12};
+    // The cell's size and a box line's thickness in device pixels, for device pixels of `ratio`
+    // CSS pixels; the characters' baseline, and their inset in the cell; whether the characters
+    // of a run are drawn in one call.
+    const geometry = {cellW: CELL_WIDTH, cellH: CELL_HEIGHT, ratio: 0, line: 1, baseline: 12,
+      inset: 0, runs: false};
+    const advances = new Map();  // the width of each character drawn, in the font of the cells
     let frameQueued = false;
     let afterFrame = () => {};
 
@@ -103,6 +114,10 @@
       let cellW = Math.max(4, Math.floor(CELL_WIDTH * scale * ratio));
       while (cellW > 4 && ROWS * heightFor(cellW) > height * ratio) --cellW;
       const cellH = heightFor(cellW);
+      if (canvas.width === COLS * cellW && canvas.height === ROWS * cellH &&
+          geometry.ratio === ratio) {
+        return;  // the size it has: what it shows stays
+      }
       canvas.width = COLS * cellW;
       canvas.height = ROWS * cellH;
       canvas.style.width = `${canvas.width / ratio}px`;
@@ -112,10 +127,18 @@
       const advance = context.measureText('M').width;
       if (advance > cellW) size = Math.floor(size * cellW / advance);
       context.font = `${size}px ${FONT}`;
-      context.textAlign = 'center';
+      context.textAlign = 'left';
       context.textBaseline = 'alphabetic';
-      Object.assign(geometry, {cellW, cellH, line: Math.max(1, Math.round(cellH / CELL_HEIGHT)),
-        baseline: Math.round(cellH * 0.78)});
+      if ('fontKerning' in context) context.fontKerning = 'none';
+      const spacing = cellW - context.measureText('M').width;
+      // Where the browser spaces the characters of a text, a run of them is one call.
+      if ('letterSpacing' in context) context.letterSpacing = `${spacing}px`;
+      Object.assign(geometry, {cellW, cellH, ratio, line: Math.max(1, Math.round(cellH / CELL_HEIGHT)),
+        baseline: Math.round(cellH * 0.78), inset: spacing / 2,
+        runs: Math.abs(parseFloat(context.letterSpacing) - spacing) < 0.01});
+      advances.clear();
+      shapes.clear();
+      fill = '';
       drawn.fill(BLANK);
       drawnCursor = -1;
       requestDraw();
@@ -142,15 +165,17 @@
     // Shades as the share of the foreground.
     const SHADES = {0x2591: 0.25, 0x2592: 0.5, 0x2593: 0.75};
 
-    // One cell's box drawing. A single line lies on [c, c + line) across the cell's middle, a
-    // double one on the two lines beside it; where arms of both kinds meet, each line runs on
-    // to the line of the other arm it joins, so that corners and junctions close.
-    function drawBox(x, y, [up, right, down, left]) {
+    // A box drawing character's rectangles in a cell at (0, 0). A single line lies on
+    // [c, c + line) across the cell's middle, a double one on the two lines beside it; where arms
+    // of both kinds meet, each line runs on to the line of the other arm it joins, so that
+    // corners and junctions close.
+    function boxRects([up, right, down, left]) {
       const {cellW, cellH, line: t} = geometry;
-      const cx = x + Math.floor((cellW - t) / 2);
-      const cy = y + Math.floor((cellH - t) / 2);
-      const across = (x0, x1, top) => context.fillRect(x0, top, x1 - x0, t);
-      const along = (y0, y1, leftEdge) => context.fillRect(leftEdge, y0, t, y1 - y0);
+      const rects = [];
+      const cx = Math.floor((cellW - t) / 2);
+      const cy = Math.floor((cellH - t) / 2);
+      const across = (x0, x1, top) => rects.push([x0, top, x1 - x0, t]);
+      const along = (y0, y1, leftEdge) => rects.push([leftEdge, y0, t, y1 - y0]);
       const doubleUpDown = up === 2 || down === 2;
       const doubleSides = left === 2 || right === 2;
       // Where a horizontal line at `side` (-1 above, +1 below the middle) meets the vertical
@@ -166,17 +191,33 @@
         const far = side < 0 ? right : left;
         return near === 2 ? inner : far === 2 ? outer : plain;
       };
-      if (right === 1) across(doubleUpDown ? cx + t : cx, x + cellW, cy);
-      if (left === 1) across(x, doubleUpDown ? cx : cx + t, cy);
-      if (down === 1) along(doubleSides ? cy + t : cy, y + cellH, cx);
-      if (up === 1) along(y, doubleSides ? cy : cy + t, cx);
+      if (right === 1) across(doubleUpDown ? cx + t : cx, cellW, cy);
+      if (left === 1) across(0, doubleUpDown ? cx : cx + t, cy);
+      if (down === 1) along(doubleSides ? cy + t : cy, cellH, cx);
+      if (up === 1) along(0, doubleSides ? cy : cy + t, cx);
       for (const side of [-1, 1]) {
         const offset = side * t;
-        if (right === 2) across(meetX(side, cx + t, cx - t, cx), x + cellW, cy + offset);
-        if (left === 2) across(x, meetX(side, cx, cx + 2 * t, cx + t), cy + offset);
-        if (down === 2) along(meetY(side, cy + t, cy - t, cy), y + cellH, cx + offset);
-        if (up === 2) along(y, meetY(side, cy, cy + 2 * t, cy + t), cx + offset);
+        if (right === 2) across(meetX(side, cx + t, cx - t, cx), cellW, cy + offset);
+        if (left === 2) across(0, meetX(side, cx, cx + 2 * t, cx + t), cy + offset);
+        if (down === 2) along(meetY(side, cy + t, cy - t, cy), cellH, cx + offset);
+        if (up === 2) along(0, meetY(side, cy, cy + 2 * t, cy + t), cx + offset);
       }
+      return rects;
+    }
+
+    // A block character's rectangle in a cell at (0, 0).
+    function blockRects([l, t, r, b]) {
+      const {cellW, cellH} = geometry;
+      const x0 = Math.floor(cellW * l);
+      const y0 = Math.floor(cellH * t);
+      return [[x0, y0, Math.floor(cellW * r) - x0, Math.floor(cellH * b) - y0]];
+    }
+
+    // The rectangles of a box or block character, worked out once for the cells' size.
+    const shapes = new Map();
+    function shapeOf(cp) {
+      if (!shapes.has(cp)) shapes.set(cp, cp in BOX_ARMS ? boxRects(BOX_ARMS[cp]) : blockRects(BLOCKS[cp]));
+      return shapes.get(cp);
     }
 
     function mix(a, b, share) {
@@ -186,7 +227,27 @@
       return `rgb(${out.join(',')})`;
     }
 
-    function drawCell(index) {
+    // The colour to fill with; set only when it changes, as setting it costs as much as a fill.
+    let fill = '';
+    function setFill(colour) {
+      if (colour === fill) return;
+      context.fillStyle = colour;
+      fill = colour;
+    }
+
+    // A character's own width (the browser measures it with the spacing of a run).
+    function advanceOf(glyph) {
+      if (!advances.has(glyph)) {
+        const spacing = geometry.runs ? 2 * geometry.inset : 0;
+        advances.set(glyph, context.measureText(glyph).width - spacing);
+      }
+      return advances.get(glyph);
+    }
+
+    // One cell's background (unless it shows it already: it was blank on it), and its character
+    // unless that is text of the font's own width, which goes into `run` (a blank continues a
+    // run); gives whether the run goes on.
+    function drawCell(index, before, run) {
       const {cellW, cellH, baseline} = geometry;
       const x = (index % COLS) * cellW;
       const y = Math.floor(index / COLS) * cellH;
@@ -195,21 +256,50 @@
       const bg = suite.vga[(attribute >> 4) & 0x07];
       const glyph = suite.glyphs[shown[2 * index]];
       const cp = glyph.codePointAt(0);
-      context.fillStyle = cp in SHADES ? mix(fg, bg, SHADES[cp]) : bg;
-      context.fillRect(x, y, cellW, cellH);
-      if (cp === 0x20 || cp === 0xa0 || cp in SHADES) return;
-      context.fillStyle = fg;
-      if (cp in BOX_ARMS) {
-        drawBox(x, y, BOX_ARMS[cp]);
-      } else if (cp in BLOCKS) {
-        const [l, t, r, b] = BLOCKS[cp];
-        const x0 = Math.floor(cellW * l);
-        const y0 = Math.floor(cellH * t);
-        context.fillRect(x + x0, y + y0, Math.floor(cellW * r) - x0, Math.floor(cellH * b) - y0);
-      } else {
-        context.fillText(glyph, x + cellW / 2, y + baseline);
+      const blankBefore = before >> 8 === 0x20 && ((before >> 4) & 0x07) === ((attribute >> 4) & 0x07);
+      if (!blankBefore || cp in SHADES) {
+        setFill(cp in SHADES ? mix(fg, bg, SHADES[cp]) : bg);
+        context.fillRect(x, y, cellW, cellH);
       }
+      if (cp === 0x20 || cp === 0xa0) return run.continueWithBlank(index);
+      if (cp in SHADES) return false;
+      const textWidth = cellW - 2 * geometry.inset;
+      if (!(cp in BOX_ARMS) && !(cp in BLOCKS) && geometry.runs &&
+          Math.abs(advanceOf(glyph) - textWidth) < 0.01) {
+        run.add(index, glyph, fg);
+        return true;
+      }
+      setFill(fg);
+      if (cp in BOX_ARMS || cp in BLOCKS) {
+        for (const [rx, ry, w, h] of shapeOf(cp)) context.fillRect(x + rx, y + ry, w, h);
+      } else {
+        context.fillText(glyph, x + (cellW - advanceOf(glyph)) / 2, y + baseline);
+      }
+      return false;
     }
+
+    // Characters of one colour in adjacent cells of a row, drawn in one call once the run ends.
+    const run = {
+      start: -1, text: '', fg: '',
+      add(index, glyph, fg) {
+        if (this.text && (fg !== this.fg || index !== this.start + this.text.length)) this.end();
+        if (!this.text) Object.assign(this, {start: index, fg});
+        this.text += glyph;
+      },
+      continueWithBlank(index) {
+        if (!this.text || index !== this.start + this.text.length) return false;
+        this.text += ' ';
+        return true;
+      },
+      end() {
+        if (!this.text) return;
+        const {cellW, cellH, baseline, inset} = geometry;
+        setFill(this.fg);
+        context.fillText(this.text.trimEnd(), (this.start % COLS) * cellW + inset,
+            Math.floor(this.start / COLS) * cellH + baseline);
+        this.text = '';
+      },
+    };
 
     function requestDraw() {
       if (frameQueued) return;
@@ -222,16 +312,20 @@
       frameQueued = false;
       for (let i = 0; i < ROWS * COLS; ++i) {
         const cell = (shown[2 * i] << 8) | shown[2 * i + 1];
+        if (i % COLS === 0) run.end();
         if (drawn[i] !== cell || i === drawnCursor) {
-          drawCell(i);
+          if (!drawCell(i, i === drawnCursor ? -1 : drawn[i], run)) run.end();
           drawn[i] = cell;
+        } else {
+          run.end();
         }
       }
+      run.end();
       drawnCursor = -1;
       if (shownCursor.visible) {
         const {cellW, cellH, line} = geometry;
         const index = (shownCursor.row - 1) * COLS + (shownCursor.col - 1);
-        context.fillStyle = suite.vga[shown[2 * index + 1] & 0x0f];
+        setFill(suite.vga[shown[2 * index + 1] & 0x0f]);
         context.fillRect((index % COLS) * cellW,
             Math.floor(index / COLS) * cellH + cellH - 2 * line, cellW, line);
         drawnCursor = index;
@@ -539,7 +633,7 @@
     };
     const keyRow = document.getElementById('keys');
     const typing = document.getElementById('typing');
-    const field = document.getElementById('typing-field');
+    const typingField = document.getElementById('typing-field');
 
     function buildRow(name) {
       keyRow.replaceChildren(...KEY_ROWS[name].map(([label, key, code, spoken, wide]) => {
@@ -556,19 +650,20 @@
     }
 
     function showRow(name) {
-      if (name === row && keyRow.dataset.row) return;
       row = name;
       const buttons = touch && name in KEY_ROWS;
+      const withField = touch && name === 'typing';
+      if (keyRow.dataset.row === (buttons ? name : '') && typing.hidden === !withField) return;
       if (buttons && keyRow.dataset.row !== name) buildRow(name);
       keyRow.dataset.row = buttons ? name : '';
       keyRow.hidden = !buttons;
-      typing.hidden = !(touch && name === 'typing');
-      if (!typing.hidden) {
-        field.focus({preventScroll: true});
-      } else if (document.activeElement === field) {
-        field.blur();
+      typing.hidden = !withField;
+      if (withField) {
+        typingField.focus({preventScroll: true});
+      } else if (document.activeElement === typingField) {
+        typingField.blur();
       }
-      layout.queueFit();
+      layout.queueFit();  // the screen gets the room the row leaves
     }
 
     // The device's keyboard: what it writes into the field becomes keys, a character each, and
@@ -577,7 +672,7 @@
     let fieldSeen = [];  // the field's characters as last turned into keys
     let deadKey = false;
     function typeFieldChange() {
-      const now = Array.from(field.value);
+      const now = Array.from(typingField.value);
       let same = 0;
       while (same < now.length && same < fieldSeen.length && now[same] === fieldSeen[same]) ++same;
       for (let i = same; i < fieldSeen.length; ++i) typeBrowserKey('Backspace', 'Backspace', 0);
@@ -585,25 +680,25 @@
       fieldSeen = now;
     }
     function emptyField() {
-      field.value = '';
+      typingField.value = '';
       fieldSeen = [];
     }
-    field.addEventListener('keydown', (event) => {
+    typingField.addEventListener('keydown', (event) => {
       if (event.key === 'Dead') deadKey = true;
     });
-    field.addEventListener('input', (event) => {
+    typingField.addEventListener('input', (event) => {
       if (deadKey && event.isComposing) return;
       typeFieldChange();
       if (!event.isComposing) emptyField();
     });
-    field.addEventListener('compositionend', () => {
+    typingField.addEventListener('compositionend', () => {
       deadKey = false;
       typeFieldChange();
       emptyField();
     });
     // Kept focused while the row is shown, so that the device's keyboard stays.
-    field.addEventListener('blur', () => setTimeout(() => {
-      if (row === 'typing' && document.hasFocus()) field.focus({preventScroll: true});
+    typingField.addEventListener('blur', () => setTimeout(() => {
+      if (row === 'typing' && document.hasFocus()) typingField.focus({preventScroll: true});
     }));
 
     // A tap on the screen is the space bar; with the device's keyboard, it brings that back.
@@ -612,7 +707,7 @@
     canvas.addEventListener('click', () => {
       tones.startAudio();
       if (row === 'typing') {
-        if (touch) field.focus({preventScroll: true});
+        if (touch) typingField.focus({preventScroll: true});
         return;
       }
       typeBrowserKey(' ', 'Space', 0);

@@ -98,7 +98,7 @@ describe('the suite in a browser', () => {
 
   test('the canvas draws blank cells in their background and box lines through every cell', async () => {
     const page = await openSuite(browser, server.url);
-    const drawn = await page.evaluate(() => {
+    const drawn = await page.evaluate((vga) => {
       const canvas = document.getElementById('screen');
       const width = canvas.width;
       const w = width / 80;
@@ -128,13 +128,32 @@ describe('the suite in a browser', () => {
           runs.push({row: r + 1, col: match.index + 1, lines: match[0][0] === '═' ? 2 : 1, columns});
         }
       });
-      return {blanks, runs, w, h};
-    });
+      // The middle of each letter's ink across its cell, as a share of the cell's width.
+      const centres = [];
+      cells.forEach((row, r) => row.forEach((cell, c) => {
+        if (!/[A-Za-z0-9äöüÄÖÜß]/.test(cell.ch)) return;
+        const inked = [];
+        for (let x = c * w; x < (c + 1) * w; ++x) {
+          for (let y = r * h; y < (r + 1) * h; ++y) {
+            if (rgb(x, y) !== vga[cell.bg]) {
+              inked.push(x - c * w + 0.5);
+              break;
+            }
+          }
+        }
+        const centre = inked.length ? (inked[0] + inked[inked.length - 1]) / 2 / w : null;
+        centres.push({row: r + 1, col: c + 1, ch: cell.ch, centre});
+      }));
+      return {blanks, runs, centres, w, h};
+    }, ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa']);
     assert.ok(Number.isInteger(drawn.w) && Number.isInteger(drawn.h), 'whole device pixels per cell');
     const vga = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa'];
     const wrong = drawn.blanks.filter(([, , bg, pixel]) => pixel !== vga[bg]);
     assert.deepEqual(wrong.slice(0, 5), [], 'blank cells show their background');
     assert.equal(drawn.runs.length, 13, 'the frames have 7 runs of double lines and 6 of single');
+    const offCentre = drawn.centres.filter((c) => c.centre === null || Math.abs(c.centre - 0.5) > 0.2);
+    assert.ok(drawn.centres.length > 150, 'the start screen has its letters');
+    assert.deepEqual(offCentre.slice(0, 5), [], 'each letter is drawn in the middle of its cell');
     const bands = (column) => column.split(',').map(Number)
         .filter((y, i, ys) => i === 0 || y !== ys[i - 1] + 1).length;
     for (const run of drawn.runs) {
