@@ -133,8 +133,12 @@ TEST(SizeNoticeLines, BreakBetweenWordsButNeverInsideASize) {
         int rows, cols;
         std::vector<std::string> lines;
     } cases[] = {
-        {20, 70, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat", "70 x 20."}},
-        {20, 30, {"Das Fenster ist zu klein:", "80 x 24 Zeichen werden", "gebraucht, es hat 30 x 20."}},
+        {20,
+         70,
+         {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat", "70 x 20."}},
+        {20,
+         30,
+         {"Das Fenster ist zu klein:", "80 x 24 Zeichen werden", "gebraucht, es hat 30 x 20."}},
         {9, 74, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 74 x 9."}},
     };
     for (const auto& c : cases)
