@@ -107,13 +107,21 @@ std::optional<std::string> commandLineReply(const ProgramUsage& usage,
     return std::nullopt;
 }
 
-bool answerCommandLine(const ProgramUsage& usage, int argc, const char* const* argv) {
+LocaleSettings environmentLocale() {
     const auto variable = [](const char* name) -> std::string_view {
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
     };
-    const LocaleSettings locale{variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_CTYPE"),
-                                variable("LANG")};
+    return {variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_CTYPE"), variable("LANG")};
+}
+
+std::string localMessage(std::string_view english, std::string_view german,
+                         const LocaleSettings& locale) {
+    return inCharacterSet(prefersGerman(locale) ? german : english, characterSetOf(locale));
+}
+
+bool answerCommandLine(const ProgramUsage& usage, int argc, const char* const* argv) {
+    const LocaleSettings locale = environmentLocale();
     const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                  argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     const std::optional<std::string> reply = commandLineReply(usage, arguments, locale);

@@ -29,6 +29,15 @@ bool prefersGerman(const LocaleSettings& locale);
 enum class CharacterSet { utf8, latin, ascii };
 CharacterSet characterSetOf(const LocaleSettings& locale);
 
+// The locale variables of this process's environment.
+LocaleSettings environmentLocale();
+
+// A message for the user of a program (on standard error or output, not the screen): German
+// where the locale is German, else English (both given in UTF-8), in the locale's character set.
+// Every message a program prints follows this rule, as --help does.
+std::string localMessage(std::string_view english, std::string_view german,
+                         const LocaleSettings& locale);
+
 // The text to print for the arguments after the program's name, or nothing when neither --help
 // nor --version is among them (the program then runs as usual). The first of the two decides.
 // The text is in the locale's character set, umlauts spelt out ("ae") where it has none.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "capabilities.h"
+#include "command_line.h"
 #include "descriptors.h"
 #include "display.h"
 #include "keyboard.h"
@@ -239,9 +240,12 @@ std::string programName(const char* argv0) {
 }  // namespace
 
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
+    const LocaleSettings locale = environmentLocale();
     if (!isatty(kKeyboard) || !isatty(kDisplay)) {
-        std::fprintf(stderr, "%s: Standardeingabe und -ausgabe müssen ein Terminal sein\n",
-                     programName(argv0).c_str());
+        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(),
+                     localMessage("standard input and output must be a terminal",
+                                  "Standardeingabe und -ausgabe müssen ein Terminal sein", locale)
+                         .c_str());
         std::exit(1);
     }
     try {
@@ -252,7 +256,11 @@ std::unique_ptr<Platform> openPlatform(const char* argv0) {
         guard->enterRaw();
         return std::make_unique<TerminalPlatform>(std::move(guard), std::move(entry), argv0);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(), failure.what());
+        std::fprintf(stderr, "%s: %s (%s)\n", programName(argv0).c_str(),
+                     localMessage("the terminal cannot be taken over",
+                                  "das Terminal lässt sich nicht übernehmen", locale)
+                         .c_str(),
+                     failure.what());
         std::exit(1);
     }
 }
