@@ -239,6 +239,16 @@ std::string programName(const char* argv0) {
 
 }  // namespace
 
+Lookup lookUpProgramFile(std::string_view name, const char* argv0) {
+    return lookUpProgramFile(
+        name, kSiteFolder, ownDirectory(argv0),
+        access("/proc/self/exe", R_OK) == 0 ? "/proc/self/exe" : (argv0 ? argv0 : ""));
+}
+
+std::string lookUpCommand(std::string_view name, const char* argv0) {
+    return lookUpCommand(name, ownDirectory(argv0));
+}
+
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
     const LocaleSettings locale = environmentLocale();
     if (!isatty(kKeyboard) || !isatty(kDisplay)) {

@@ -230,6 +230,14 @@ bool isConsole(HANDLE handle) {
 
 }  // namespace
 
+Lookup lookUpProgramFile(std::string_view name, const char*) {
+    return lookUpProgramFile(name, expandedFolder(kSiteFolder), ownDirectory());
+}
+
+std::string lookUpCommand(std::string_view name, const char*) {
+    return lookUpCommand(name, ownDirectory());
+}
+
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
     // The console takes UTF-16: the message is in the user's language, in any character set.
     const bool german = prefersGerman(environmentLocale());
