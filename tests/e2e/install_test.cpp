@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "files.h"
 #include "harness.h"
 #include "products.h"
 
@@ -104,6 +105,59 @@ TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
             EXPECT_EQ(sections.find(section), std::string::npos) << program << " has" << section;
     }
     visitThePuzzleAndLeave(prefix / "bin/wahl");
+}
+
+// An install into /usr/local, whose program directory is the site folder (staged by DESTDIR):
+// every module a file of its own, so that a school copying its module over one changes no
+// other; a school's own file there is never replaced, neither at the first install nor later.
+TEST_F(Installed, IntoTheSiteFolderTheModulesComeAndASchoolsOwnStays) {
+    const fs::path root = work.path() / "root";
+    const fs::path site = root / "usr/local/lib/schulprog";
+    const std::string install = "DESTDIR=" + root.string() + " " + SCHUL_CMAKE_COMMAND +
+                                " --install " + SCHUL_BUILD_DIR + " --prefix /usr/local";
+    constexpr const char* kModules[] = {"hilfen.tbc", "tippfix.tbc", "blinkhol.tbc",
+                                        "funkhatz.tbc"};
+    ASSERT_TRUE(run(install, work.path() / "install.log")) << fileText(work.path() / "install.log");
+    for (const char* module : kModules) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(site / module))) << module;
+        EXPECT_EQ(fs::status(site / module).permissions() & fs::perms::others_exec,
+                  fs::perms::others_exec)
+            << module;
+    }
+    visitThePuzzleAndLeave(root / "usr/local/bin/wahl");
+
+    // The school's help, put over the shipped one, and its own link for a training program.
+    const std::string schoolsHelp = "#!/bin/sh\necho SCHULE >\"$PWD/ran\"\nexit 7\n";
+    fs::remove(site / "hilfen.tbc");
+    test::writeFile(site / "hilfen.tbc", schoolsHelp, test::kExecutable);
+    fs::remove(site / "funkhatz.tbc");
+    test::writeFile(work.path() / "schools-game", "#!/bin/sh\n", test::kExecutable);
+    fs::create_symlink(work.path() / "schools-game", site / "funkhatz.tbc");
+    ASSERT_TRUE(run(install, work.path() / "again.log")) << fileText(work.path() / "again.log");
+    const std::string log = fileText(work.path() / "again.log");
+    EXPECT_EQ(fileText(site / "hilfen.tbc"), schoolsHelp);
+    EXPECT_EQ(fs::read_symlink(site / "funkhatz.tbc"), work.path() / "schools-game");
+    EXPECT_EQ(fileText(work.path() / "schools-game"), "#!/bin/sh\n");
+    for (const char* kept : {"hilfen.tbc", "funkhatz.tbc"})
+        EXPECT_NE(log.find(std::string("Kept: /usr/local/lib/schulprog/") + kept),
+                  std::string::npos)
+            << log;
+    for (const char* renewed : {"tippfix.tbc", "blinkhol.tbc"}) {
+        EXPECT_EQ(log.find(std::string("Kept: /usr/local/lib/schulprog/") + renewed),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(site / renewed))) << renewed;
+    }
+
+    TempDir elsewhere;
+    Options options;
+    options.cwd = elsewhere.path();
+    Terminal term(options);
+    term.start({(root / "usr/local/bin/wahl").string()});
+    ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
+    term.send("h");
+    EXPECT_EQ(term.wait(), ExitStatus::withCode(7));
+    EXPECT_EQ(fileText(elsewhere.path() / "ran"), "SCHULE\n");
 }
 
 TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
