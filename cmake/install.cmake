@@ -102,4 +102,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db, libsdl2-2.0-0")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/package)
+# The maintainer scripts make the empty site folder and remove it while it is empty, which
+# Debian's policy allows only below /usr/local.
+if(SCHUL_SITE_FOLDER MATCHES "^/usr/local/[^/]+/[^/]+$")
+  foreach(script postinst postrm)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/${script}.in
+                   ${PROJECT_BINARY_DIR}/maintainer-scripts/${script} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+    list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/maintainer-scripts/${script})
+  endforeach()
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 include(CPack)

@@ -25,8 +25,8 @@ constexpr struct {
     {CandidateFinding::noScriptLine, {"no #! line", "keine #!-Zeile"}},
     {CandidateFinding::noInterpreter,
      {"its #! line names no program that can run",
-      "die #!-Zeile nennt kein Programm, das laufen kann"}},
-    {CandidateFinding::notAProgram, {"not a program", "kein Programm"}},
+      "der Interpreter der #!-Zeile fehlt oder läuft nicht"}},
+    {CandidateFinding::notAProgram, {"not a program", "keine Programmdatei"}},
 };
 
 constexpr Words kKey{"Key ", "Taste "};

@@ -1,7 +1,10 @@
 // The installed suite: the install tree and the Debian package, each run from an unrelated
 // directory, show the help with "h", reach the puzzle with "4" and come back to the menu; the
 // package passes lintian.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -160,16 +163,23 @@ TEST_F(Installed, IntoTheSiteFolderTheModulesComeAndASchoolsOwnStays) {
     EXPECT_EQ(fileText(elsewhere.path() / "ran"), "SCHULE\n");
 }
 
-TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
-    const fs::path packages = work.path() / "packages";
-    ASSERT_TRUE(run("cd " + std::string(SCHUL_BUILD_DIR) + " && " + SCHUL_CPACK_COMMAND +
-                        " -G DEB -D CPACK_OUTPUT_FILE_PREFIX=" + packages.string(),
-                    work.path() / "cpack.log"))
-        << fileText(work.path() / "cpack.log");
-    fs::path deb;
+// The Debian package of this build, made by cpack into `work`/packages; empty when it failed.
+fs::path debianPackage(const fs::path& work) {
+    const fs::path packages = work / "packages";
+    const bool made = run("cd " + std::string(SCHUL_BUILD_DIR) + " && " + SCHUL_CPACK_COMMAND +
+                              " -G DEB -D CPACK_OUTPUT_FILE_PREFIX=" + packages.string(),
+                          work / "cpack.log");
+    EXPECT_TRUE(made) << fileText(work / "cpack.log");
+    if (!made) return {};
     for (const auto& entry : fs::directory_iterator(packages))
-        if (entry.path().extension() == ".deb") deb = entry.path();
-    ASSERT_FALSE(deb.empty()) << fileText(work.path() / "cpack.log");
+        if (entry.path().extension() == ".deb") return entry.path();
+    ADD_FAILURE() << "no package: " << fileText(work / "cpack.log");
+    return {};
+}
+
+TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
+    const fs::path deb = debianPackage(work.path());
+    ASSERT_FALSE(deb.empty());
 
     ASSERT_TRUE(run("dpkg-deb -f " + deb.string() + " Depends", work.path() / "depends"));
     const std::string depends = fileText(work.path() / "depends");
@@ -194,6 +204,63 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
     ASSERT_TRUE(run("dpkg-deb -x " + deb.string() + " " + root.string(), work.path() / "x.log"));
     for (const char* file : kInstalledFiles) EXPECT_TRUE(fs::exists(root / "usr" / file)) << file;
     visitThePuzzleAndLeave(root / "usr/bin/wahl");
+}
+
+// The package's maintainer scripts under dpkg, in a scratch root of its own (the scripts follow
+// DPKG_ROOT): the empty site folder made at install, root's and group staff's, removed with the
+// package while empty; a folder that was there, or that holds a school's file, stays as it is.
+TEST_F(Installed, DebianPackageMakesTheSiteFolderAndRemovesItOnlyWhenEmpty) {
+    if (std::string(SCHUL_SITE_FOLDER_OF_PACKAGE) != "/usr/local/lib/schulprog")
+        GTEST_SKIP() << "this build's site folder is elsewhere";
+    const fs::path deb = debianPackage(work.path());
+    ASSERT_FALSE(deb.empty());
+    const bool asRoot = geteuid() == 0;
+    if (!asRoot && !run("command -v fakeroot", work.path() / "which"))
+        GTEST_SKIP() << "neither root nor fakeroot: dpkg cannot install into a scratch root";
+
+    const fs::path root = work.path() / "root";
+    const fs::path site = root / "usr/local/lib/schulprog";
+    const std::string dpkg =
+        std::string(asRoot ? "" : "fakeroot ") + "dpkg --root=" + root.string() +
+        " --force-script-chrootless --force-depends" + (asRoot ? "" : " --force-not-root");
+    const auto dpkgSays = [&](const std::string& arguments) {
+        const bool done = run(dpkg + " " + arguments, work.path() / "dpkg.log");
+        EXPECT_TRUE(done) << arguments << "\n" << fileText(work.path() / "dpkg.log");
+    };
+    const auto freshRoot = [&] {
+        fs::remove_all(root);
+        for (const char* folder : {"var/lib/dpkg/info", "var/lib/dpkg/updates",
+                                   "var/lib/dpkg/triggers", "usr/local/lib"})
+            fs::create_directories(root / folder);
+        test::writeFile(root / "var/lib/dpkg/status", "");
+    };
+
+    freshRoot();
+    dpkgSays("-i " + deb.string());
+    struct stat info {};
+    ASSERT_EQ(stat(site.c_str(), &info), 0) << "no site folder after the install";
+    EXPECT_EQ(info.st_mode & 07777, 02775u);
+    if (const group* staff = getgrnam("staff"); staff && asRoot) {  // fakeroot's owners are feigned
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(info.st_gid, staff->gr_gid);
+    }
+    EXPECT_TRUE(fs::exists(root / "usr/bin/wahl"));
+    dpkgSays("-r schulprog");
+    EXPECT_FALSE(fs::exists(site)) << "the empty site folder outlived the package";
+    EXPECT_TRUE(fs::exists(root / "usr/local/lib")) << "only the site folder goes";
+
+    dpkgSays("-i " + deb.string());
+    test::writeFile(site / "tippfix.tbc", "#!/bin/sh\n", test::kExecutable);
+    dpkgSays("-r schulprog");
+    EXPECT_EQ(fileText(site / "tippfix.tbc"), "#!/bin/sh\n") << "a school's module went";
+
+    freshRoot();
+    fs::create_directories(site);
+    fs::permissions(site, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    dpkgSays("-i " + deb.string());
+    EXPECT_EQ(fs::status(site).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec)
+        << "a folder that was there is left as it was";
 }
 
 }  // namespace
