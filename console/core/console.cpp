@@ -72,6 +72,10 @@ ResultsFile Console::results(std::string_view program) {
     return ResultsFile(platform_.resultsFolder(), program);
 }
 
+std::optional<DataFile> Console::readDataFile(std::string_view name) {
+    return platform_.readDataFile(name);
+}
+
 std::string Console::repeatChar(int count, int code, CallSite site) {
     if (count < 0 || count > 32767 || code < 0 || code > 255) argumentError(site);
     return std::string(static_cast<std::size_t>(count), static_cast<char>(code));

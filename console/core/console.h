@@ -54,6 +54,9 @@ public:
 
     // The pupil's kept results of the training program `program` (results.h).
     ResultsFile results(std::string_view program);
+    // A data file that comes with the programs: a school's in the site folder first, else the
+    // one beside the programs (see Platform::readDataFile).
+    std::optional<DataFile> readDataFile(std::string_view name);
 
     // Texts.
     std::string repeatChar(int count, int code, CallSite site = CallSite::current());

@@ -23,6 +23,13 @@ struct CalendarDate {
     int year = 2000, month = 1, day = 1;
 };
 
+// A data file that comes with the programs (a lesson file), and where it was found.
+struct DataFile {
+    std::string path;  // as the user knows it (UTF-8)
+    std::string text;  // at most kMostBytes + 1 bytes: more says it is too large
+    static constexpr std::size_t kMostBytes = 1024 * 1024;
+};
+
 // The outcome of an attempt to start a program: 0 when it started, else the system's error
 // number (53 not found, 75 access denied, 76 path not found, ...).
 using LaunchError = int;
@@ -57,6 +64,10 @@ public:
 
     // Where the training programs keep the pupil's results.
     virtual ResultsFolder& resultsFolder() = 0;
+    // The data file `name` from the site folder (a school's own comes first), else from the
+    // programs' own folder; nothing when neither holds a regular file of that name that can be
+    // read, or the platform has no files.
+    virtual std::optional<DataFile> readDataFile(std::string_view name) = 0;
 
     // Replaces the running program by the program file found for `file` (the launch rules apply
     // to the name as given). Returns only when that failed.

@@ -98,6 +98,11 @@ void HeadlessPlatform::finishTones() {
     if (!events.empty() && events.back() == "beep") events.push_back("tones finished");
 }
 
+std::optional<DataFile> HeadlessPlatform::readDataFile(std::string_view name) {
+    const auto it = dataFiles.find(name);
+    return it == dataFiles.end() ? std::nullopt : std::optional<DataFile>(it->second);
+}
+
 LaunchError HeadlessPlatform::replaceProgram(std::string_view file) {
     events.push_back("replace " + std::string(file));
     if (auto failure = failingLaunches.find(file); failure != failingLaunches.end())

@@ -54,6 +54,8 @@ public:
     // How often a wait with a deadline woke at its deadline.
     int deadlineWakeUps = 0;
     HeadlessResultsFolder results;
+    // Data files by name, as readDataFile finds them.
+    std::map<std::string, DataFile, std::less<>> dataFiles;
     // What happened, in order: "beep", "tones finished", "replace NAME", "run COMMAND", "end N".
     std::vector<std::string> events;
     // Launches that fail, by name, with their error number.
@@ -76,6 +78,7 @@ public:
     CalendarDate today() override { return date; }
     std::int64_t steadyMilliseconds() override { return nowMs; }
     ResultsFolder& resultsFolder() override { return results; }
+    std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;

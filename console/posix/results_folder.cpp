@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "descriptors.h"
+#include "small_files.h"
 
 namespace schul {
 namespace {
@@ -75,18 +76,16 @@ std::string resultsFolderPath(const char* xdgDataHome, const char* home) {
 
 ResultsFolder::Read PosixResultsFolder::read(std::string_view file) {
     if (path_.empty()) return {};
-    const int fd = open(pathOf(file).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return {errno == ENOENT ? Read::Status::absent : Read::Status::unreadable, {}};
-    struct stat info{};
-    Read result{Read::Status::unreadable, {}};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        result.text = readAll(fd, kMostBytes);
-        // readAll gives nothing for more than the limit: too much is damaged, as a whole.
-        if (result.text.empty() && info.st_size > 0) result.text.assign(kMostBytes + 1, '\0');
-        result.status = Read::Status::read;
+    SmallFile read = readSmallFile(pathOf(file), kMostBytes);
+    switch (read.status) {
+        case SmallFile::Status::absent:
+            return {};
+        case SmallFile::Status::unreadable:
+            return {Read::Status::unreadable, {}};
+        case SmallFile::Status::read:
+            break;
     }
-    close(fd);
-    return result;
+    return {Read::Status::read, std::move(read.text)};
 }
 
 bool PosixResultsFolder::setAside(std::string_view file, std::string_view aside) {

@@ -23,6 +23,7 @@
 #include "results_folder.h"
 #include "segment.h"
 #include "site_folder.h"
+#include "small_files.h"
 #include "sound.h"
 #include "terminfo.h"
 #include "tty.h"
@@ -70,6 +71,7 @@ public:
     CalendarDate today() override;
     std::int64_t steadyMilliseconds() override;
     ResultsFolder& resultsFolder() override { return results_; }
+    std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;
@@ -190,6 +192,16 @@ std::int64_t TerminalPlatform::steadyMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::optional<DataFile> TerminalPlatform::readDataFile(std::string_view name) {
+    for (const std::string& folder : {std::string(kSiteFolder), selfDir_}) {
+        if (folder.empty()) continue;
+        const std::string path = folder + "/" + std::string(name);
+        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
+        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
+    }
+    return std::nullopt;
 }
 
 template <typename Launch>

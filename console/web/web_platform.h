@@ -40,6 +40,8 @@ public:
     CalendarDate today() override;
     std::int64_t steadyMilliseconds() override;
     ResultsFolder& resultsFolder() override { return results_; }
+    // The page has no files: the programs use the data they were built with.
+    std::optional<DataFile> readDataFile(std::string_view) override { return std::nullopt; }
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;

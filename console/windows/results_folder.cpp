@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "small_files.h"
 #include "wide_text.h"
 
 namespace schul {
@@ -54,25 +55,16 @@ std::wstring WindowsResultsFolder::pathOf(std::string_view file) const {
 
 ResultsFolder::Read WindowsResultsFolder::read(std::string_view file) {
     if (path_.empty()) return {};
-    FileHandle handle(CreateFileW(pathOf(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) {
-        const DWORD error = GetLastError();
-        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {absent ? Read::Status::absent : Read::Status::unreadable, {}};
-    }
-    Read result{Read::Status::read, {}};
-    char buffer[4096];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr)) {
+    SmallFile read = readSmallFile(narrowed(pathOf(file)), kMostBytes);
+    switch (read.status) {
+        case SmallFile::Status::absent:
+            return {};
+        case SmallFile::Status::unreadable:
             return {Read::Status::unreadable, {}};
-        }
-        if (got == 0) break;
-        result.text.append(buffer, got);
-        if (result.text.size() > kMostBytes) break;
+        case SmallFile::Status::read:
+            break;
     }
-    return result;
+    return {Read::Status::read, std::move(read.text)};
 }
 
 bool WindowsResultsFolder::setAside(std::string_view file, std::string_view aside) {

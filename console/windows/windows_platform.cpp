@@ -19,6 +19,7 @@
 #include "results_folder.h"
 #include "segment.h"
 #include "site_folder.h"
+#include "small_files.h"
 #include "sound.h"
 #include "wide_text.h"
 
@@ -57,6 +58,7 @@ public:
     CalendarDate today() override;
     std::int64_t steadyMilliseconds() override { return static_cast<std::int64_t>(GetTickCount64()); }
     ResultsFolder& resultsFolder() override { return results_; }
+    std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;
@@ -151,6 +153,16 @@ CalendarDate WindowsPlatform::today() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return {now.wYear, now.wMonth, now.wDay};
+}
+
+std::optional<DataFile> WindowsPlatform::readDataFile(std::string_view name) {
+    for (const std::string& folder : {siteDir_, selfDir_}) {
+        if (folder.empty()) continue;
+        const std::string path = folder + "\\" + std::string(name);
+        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
+        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
+    }
+    return std::nullopt;
 }
 
 template <typename Launch>
