@@ -83,6 +83,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.desktop DESTINATION shar
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 
+# What an install and the package hold, built by `make package` before cpack, which itself builds
+# nothing more (a build folder with the tests would otherwise build all of them for it).
+add_custom_target(shipped DEPENDS wahl ruckel shipped_modules compressed_documents)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME schulprog)
 set(CPACK_PACKAGE_VENDOR "Schulprogramme")

@@ -206,6 +206,45 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
     visitThePuzzleAndLeave(root / "usr/bin/wahl");
 }
 
+// `make package` in a project folder (this one, linked): it asks only for the packages that
+// building the programs and the package needs, builds nothing but what the package holds, and
+// prints the package's path from the project's folder, with no word of make's folders.
+TEST_F(Installed, MakePackageBuildsOnlyThePackageAndSaysWhereItIs) {
+    const fs::path project = work.path() / "project";
+    fs::create_directories(project);
+    for (const auto& entry : fs::directory_iterator(SCHUL_SOURCE_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == ".git" || name.starts_with("build")) continue;
+        fs::create_symlink(entry.path(), project / name);
+    }
+    // dpkg-query answers "installed" for every package and notes which were asked for.
+    const fs::path tools = work.path() / "tools";
+    test::writeScript(tools / "dpkg-query", "for last; do :; done\necho \"$last\" >> '" +
+                                                (work.path() / "asked").string() +
+                                                "'\necho 'install ok installed'\n");
+    const std::string command =
+        "cd '" + project.string() + "' && PATH='" + tools.string() +
+        "':\"$PATH\" env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make package JOBS=4";
+    ASSERT_TRUE(run("bash -c \"" + command + "\"", work.path() / "make.log"))
+        << fileText(work.path() / "make.log");
+
+    const std::string output = fileText(work.path() / "make.log");
+    const std::string lastLine =
+        output.substr(output.rfind('\n', output.size() - 2) + 1, std::string::npos);
+    EXPECT_TRUE(lastLine.starts_with("build/package/schulprog_")) << output;
+    EXPECT_TRUE(lastLine.ends_with(".deb\n")) << output;
+    EXPECT_TRUE(fs::exists(project / lastLine.substr(0, lastLine.size() - 1))) << lastLine;
+    EXPECT_EQ(output.find("Entering directory"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(project / "build/tests")) << "the tests were built as well";
+
+    const std::string asked = fileText(work.path() / "asked");
+    for (const char* needed : {"cmake", "g++", "libncurses-dev", "dpkg-dev"})
+        EXPECT_NE(asked.find(std::string(needed) + "\n"), std::string::npos) << needed << asked;
+    for (const char* testsOnly : {"clang", "lintian", "libgtest-dev", "libvterm-dev"})
+        EXPECT_EQ(asked.find(std::string(testsOnly) + "\n"), std::string::npos)
+            << testsOnly << asked;
+}
+
 // The package's maintainer scripts under dpkg, in a scratch root of its own (the scripts follow
 // DPKG_ROOT): the empty site folder made at install, root's and group staff's, removed with the
 // package while empty; a folder that was there, or that holds a school's file, stays as it is.
