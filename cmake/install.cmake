@@ -82,6 +82,8 @@ install(FILES ${compressed}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyrig
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.svg
         DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.metainfo.xml
+        DESTINATION share/metainfo RENAME org.example.schulprog.metainfo.xml)
 
 # What an install and the package hold, built by `make package` before cpack, which itself builds
 # nothing more (a build folder with the tests would otherwise build all of them for it).
@@ -107,6 +109,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db, libsdl2-2.0-0")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/package)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_installed_size.cmake)
 # The maintainer scripts make the empty site folder and remove it while it is empty, which
 # Debian's policy allows only below /usr/local.
 if(SCHUL_SITE_FOLDER MATCHES "^/usr/local/[^/]+/[^/]+$")

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -80,6 +81,7 @@ constexpr const char* kInstalledFiles[] = {
     "share/doc/schulprog/changelog.gz",
     "share/applications/schulprog.desktop",
     "share/icons/hicolor/scalable/apps/schulprog.svg",
+    "share/metainfo/org.example.schulprog.metainfo.xml",
 };
 
 class Installed : public ::testing::Test {
@@ -195,15 +197,94 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
     // lintian leaves a file of its own in the temporary folder: it gets one to itself here.
     const fs::path lintianTemp = work.path() / "lintian-tmp";
     fs::create_directories(lintianTemp);
-    EXPECT_TRUE(run("TMPDIR=" + lintianTemp.string() +
-                        " lintian --pedantic --fail-on error,warning " + deb.string(),
-                    work.path() / "lintian.log"))
-        << fileText(work.path() / "lintian.log");
+    // Not a tag, not even an informational or pedantic one (as root it warns of itself).
+    EXPECT_TRUE(
+        run("TMPDIR=" + lintianTemp.string() +
+                " lintian --pedantic --display-info --fail-on error,warning,info,pedantic " +
+                deb.string(),
+            work.path() / "lintian.log"));
+    std::string tags = fileText(work.path() / "lintian.log");
+    const std::string asRoot = "running with root privileges is not recommended!\n";
+    if (const auto at = tags.find(asRoot); at != std::string::npos) tags.erase(at, asRoot.size());
+    EXPECT_EQ(tags, "");
 
     const fs::path root = work.path() / "root";
     ASSERT_TRUE(run("dpkg-deb -x " + deb.string() + " " + root.string(), work.path() / "x.log"));
     for (const char* file : kInstalledFiles) EXPECT_TRUE(fs::exists(root / "usr" / file)) << file;
     visitThePuzzleAndLeave(root / "usr/bin/wahl");
+}
+
+// The size of what `root` holds as dpkg counts it: each file and link by its own size in KiB,
+// rounded up, anything else 1 KiB.
+std::uintmax_t installedKibibytes(const fs::path& root) {
+    std::uintmax_t kibibytes = 1;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status))
+            kibibytes += (fs::read_symlink(entry.path()).string().size() + 1023) / 1024;
+        else if (fs::is_regular_file(status))
+            kibibytes += (entry.file_size() + 1023) / 1024;
+        else
+            kibibytes += 1;
+    }
+    return kibibytes;
+}
+
+// What a well-kept Debian game has: a desktop entry and AppStream metadata that their
+// validators pass without a hint, an icon inside its box, Installed-Size that counts links as
+// links, and manual pages that name the folders the suite uses.
+TEST_F(Installed, DebianPackageHasTheDetailsOfAWellKeptGame) {
+    const fs::path deb = debianPackage(work.path());
+    ASSERT_FALSE(deb.empty());
+    const fs::path root = work.path() / "root";
+    ASSERT_TRUE(run("dpkg-deb -x " + deb.string() + " " + root.string(), work.path() / "x.log"));
+    const fs::path share = root / "usr/share";
+
+    const struct {
+        const char* check;
+        std::string command;
+    } validators[] = {
+        {"desktop-file-validate",
+         "desktop-file-validate " + (share / "applications/schulprog.desktop").string()},
+        {"appstreamcli", "appstreamcli validate --pedantic --no-net --no-color " +
+                             (share / "metainfo/org.example.schulprog.metainfo.xml").string()},
+    };
+    for (const auto& v : validators) {
+        const fs::path log = work.path() / "validator.log";
+        EXPECT_TRUE(run(v.command, log)) << v.check << "\n" << fileText(log);
+        std::string said = fileText(log);
+        said.erase(0, said.find_first_not_of('\n'));
+        if (said.starts_with("\u2714 Validation was successful.")) said.clear();
+        EXPECT_EQ(said, "") << v.check;
+    }
+
+    // Every rectangle of the icon lies inside its 128 x 128 box.
+    const std::string icon = fileText(share / "icons/hicolor/scalable/apps/schulprog.svg");
+    const std::regex rect(
+        R"re(<rect x="([0-9.]+)" y="([0-9.]+)" width="([0-9.]+)" height="([0-9.]+)")re");
+    int tiles = 0;
+    for (auto it = std::sregex_iterator(icon.begin(), icon.end(), rect);
+         it != std::sregex_iterator(); ++it, ++tiles) {
+        const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+        EXPECT_LE(x + std::stod((*it)[3]), 128) << it->str();
+        EXPECT_LE(y + std::stod((*it)[4]), 128) << it->str();
+    }
+    EXPECT_EQ(tiles, 15);
+
+    ASSERT_TRUE(run("dpkg-deb -f " + deb.string() + " Installed-Size", work.path() / "size"));
+    EXPECT_EQ(std::stoul(fileText(work.path() / "size")), installedKibibytes(root));
+
+    for (const char* page :
+         {"man1/wahl.1.gz", "man1/ruckel.1.gz", "de/man1/wahl.1.gz", "de/man1/ruckel.1.gz"}) {
+        ASSERT_TRUE(run("zcat " + (share / "man" / page).string(), work.path() / "page"));
+        const std::string text = fileText(work.path() / "page");
+        EXPECT_TRUE(text.find(".SH FILES") != std::string::npos ||
+                    text.find(".SH DATEIEN") != std::string::npos)
+            << page;
+        for (const char* folder : {"/usr/lib/schulprog", "/usr/local/lib/schulprog",
+                                   ".local/share/schulprog", "ISO-8859-15"})
+            EXPECT_NE(text.find(folder), std::string::npos) << page << " names no " << folder;
+    }
 }
 
 // `make package` in a project folder (this one, linked): it asks only for the packages that
