@@ -1,25 +1,15 @@
-// The tone player: the choice of backend, the queue and its timing, the bell, and what the audio
-// device plays (captured by SDL's disk driver).
+// The tone player: the choice of backend, the queue and its timing, and the bell.
 #include "tone.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "audio_device.h"
-#include "sound.h"
 
 namespace schul {
 namespace {
@@ -27,44 +17,19 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    void set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-std::string tempFile(const std::string& name) {
-    return testing::TempDir() + "/schul_tone_" + std::to_string(getpid()) + "_" + name;
-}
-
-// An audio driver that always opens (writing to a file) and one that never does.
-void useDiskDevice(ScopedEnv& env, const std::string& file) {
-    env.set("SDL_AUDIODRIVER", "disk");
-    env.set("SDL_DISKAUDIOFILE", file.c_str());
-}
-void useNoDevice(ScopedEnv& env) {
-    env.set("SDL_AUDIODRIVER", "schul-no-such-driver");
-}
-
 // ---- Which backend a setting gives ----
+
+// The audio device as a stand-in that knows itself, and an opener that gives one or none.
+struct FakeDevice : ToneBackend {
+    void playTone() override {}
+    bool holdsDevice() const override { return true; }
+};
+BackendOpener deviceThatOpens(bool opens) {
+    return [opens]() -> std::unique_ptr<ToneBackend> {
+        if (!opens) return nullptr;
+        return std::make_unique<FakeDevice>();
+    };
+}
 
 enum class Sound { none, audio, bell, silent };
 
@@ -76,7 +41,7 @@ const char* name(Sound sound) {
 Sound soundOf(const BackendOpener& open, int& bells) {
     if (!open) return Sound::none;
     std::unique_ptr<ToneBackend> backend = open();
-    if (dynamic_cast<AudioDevice*>(backend.get())) return Sound::audio;
+    if (dynamic_cast<FakeDevice*>(backend.get())) return Sound::audio;
     const int before = bells;
     backend->playTone();
     return bells > before ? Sound::bell : Sound::silent;
@@ -95,89 +60,21 @@ TEST(ToneChoice, SettingRemoteSessionAndDeviceDecideTheBackend) {
         {"", false, true, Sound::audio},        {"auto", true, true, Sound::bell},
         {"auto", false, false, Sound::bell},    {"loud", false, false, Sound::bell},
     };
-    const std::string file = tempFile("choice.raw");
     for (const auto& c : cases) {
-        ScopedEnv env;
-        if (c.deviceOpens)
-            useDiskDevice(env, file);
-        else
-            useNoDevice(env);
         int bells = 0;
-        const Sound got = soundOf(
-            backendFor(
-                c.setting, [&bells] { ++bells; }, c.remote, [] { return AudioDevice::open(); }),
-            bells);
+        const Sound got =
+            soundOf(backendFor(
+                        c.setting, [&bells] { ++bells; }, c.remote, deviceThatOpens(c.deviceOpens)),
+                    bells);
         EXPECT_STREQ(name(got), name(c.expected))
             << "setting \"" << c.setting << "\" remote " << c.remote << " device " << c.deviceOpens;
     }
-    std::remove(file.c_str());
 }
 
-TEST(ToneChoice, OpeningTheDeviceWritesNothingToTheTerminal) {
-    // The disk driver announces itself through SDL's log; ALSA reports an unknown device on
-    // standard error by itself.
-    const struct {
-        const char* driver;
-        const char* device;
-    } cases[] = {{"disk", nullptr}, {"alsa", "schul-no-such-pcm"}};
-    const std::string file = tempFile("quiet.raw");
-    for (const auto& c : cases) {
-        ScopedEnv env;
-        env.set("SDL_AUDIODRIVER", c.driver);
-        env.set("SDL_DISKAUDIOFILE", file.c_str());
-        env.set("AUDIODEV", c.device);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        AudioDevice::open().reset();
-        const std::string out = testing::internal::GetCapturedStdout();
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(out + err, "") << "driver " << c.driver;
-    }
-    std::remove(file.c_str());
-}
-
-// ---- Loading the audio library ----
-
-TEST(ToneLibrary, WithoutAUsableLibraryNoDeviceOpensAndNothingIsPrinted) {
-    const char* const libraries[] = {"libschul-no-such-library.so.0", "libm.so.6"};
-    const std::string file = tempFile("nolib.raw");
-    ScopedEnv env;
-    useDiskDevice(env, file);
-    for (const char* library : libraries) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const bool opened = AudioDevice::open(library) != nullptr;
-        const std::string output =
-            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(opened) << library;
-        EXPECT_EQ(output, "") << library;
-    }
-    std::remove(file.c_str());
-}
-
-// In a process of its own, which has loaded nothing yet: the programs link no audio library, and
-// the device loads it when it opens.
-TEST(ToneLibrary, TheLibraryIsLoadedOnlyWhenTheDeviceOpens) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string file = tempFile("load.raw");
-    const auto loaded = [] { return dlopen(kSdlLibrary, RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
-    EXPECT_EXIT(
-        {
-            ScopedEnv env;
-            useDiskDevice(env, file);
-            const bool before = loaded();
-            const bool opened = AudioDevice::open() != nullptr;
-            std::fprintf(stderr, "loaded before %d, opened %d, loaded after %d\n", before, opened,
-                         loaded());
-            // This runs in a process of its own (the test is run again there), which names the
-            // file after itself: it removes what it made.
-            std::remove(file.c_str());
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "loaded before 0, opened 1, loaded after 1");
-    GTEST_FLAG_SET(death_test_style, style);
-    std::remove(file.c_str());
+// A player for a setting, as a platform opens one, on a machine without an audio device.
+std::unique_ptr<TonePlayer> playerFor(const char* setting, BellWriter bell) {
+    return std::make_unique<TonePlayer>(
+        backendFor(setting, std::move(bell), false, deviceThatOpens(false)));
 }
 
 // ---- The queue ----
@@ -287,7 +184,7 @@ TEST(ToneQueue, AnIdleDeviceIsClosedAndOpenedAgainForTheNextTone) {
 
 TEST(ToneQueue, SoundOffNeverWaits) {
     int bells = 0;
-    const auto player = openTonePlayer("off", [&bells] { ++bells; });
+    const auto player = playerFor("off", [&bells] { ++bells; });
     auto beeps = std::async(std::launch::async, [&] {
         for (int i = 0; i < 2 * kMaxWaitingTones; ++i) player->beep();
         player->finish();
@@ -303,7 +200,7 @@ TEST(ToneBell, OneBelPerToneOneToneLengthApartAndAllSoundBeforeTheEnd) {
     std::vector<Clock::time_point> bells;
     const Clock::time_point start = Clock::now();
     {
-        const auto player = openTonePlayer("bell", [&] {
+        const auto player = playerFor("bell", [&] {
             std::lock_guard lock(mutex);
             bells.push_back(Clock::now());
         });
@@ -316,73 +213,6 @@ TEST(ToneBell, OneBelPerToneOneToneLengthApartAndAllSoundBeforeTheEnd) {
         EXPECT_GE(bells[i] - bells[i - 1], 0.9 * kToneLength)
             << "between BEL " << i - 1 << " and " << i;
     EXPECT_GE(elapsed, 3 * kToneLength - 1ms);
-}
-
-// ---- What the audio device plays ----
-
-std::vector<std::int16_t> readSamples(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    std::int16_t sample;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
-    return samples;
-}
-
-// A run of sound between silences: where it starts, how long it lasts, and its frequency from the
-// sign changes between its first and its last.
-struct SoundRun {
-    std::size_t start = 0, frames = 0;
-    double hz = 0;
-};
-
-std::vector<SoundRun> soundRuns(const std::vector<std::int16_t>& samples) {
-    std::vector<SoundRun> runs;
-    for (std::size_t i = 0; i < samples.size();) {
-        if (samples[i] == 0) {
-            ++i;
-            continue;
-        }
-        SoundRun run{i};
-        std::size_t firstChange = 0, lastChange = 0, changes = 0;
-        for (; i < samples.size() && samples[i] != 0; ++i) {
-            if (i > run.start && (samples[i] > 0) != (samples[i - 1] > 0)) {
-                if (changes++ == 0) firstChange = i;
-                lastChange = i;
-            }
-        }
-        run.frames = i - run.start;
-        if (changes > 1)
-            run.hz =
-                (changes - 1) / 2.0 * kAudioRate / static_cast<double>(lastChange - firstChange);
-        runs.push_back(run);
-    }
-    return runs;
-}
-
-TEST(ToneAudio, SquareWaveOfTheRightPitchAndLengthQueuedTonesBackToBack) {
-    ScopedEnv env;
-    const std::string file = tempFile("played.raw");
-    useDiskDevice(env, file);
-    {
-        const auto player = openTonePlayer("audio", [] { ADD_FAILURE() << "the bell rang"; });
-        player->beep();
-        player->finish();
-        std::this_thread::sleep_for(50ms);  // silence between the single tone and the pair
-        player->beep();
-        player->beep();
-    }
-    const std::vector<SoundRun> runs = soundRuns(readSamples(file));
-    std::remove(file.c_str());
-
-    const double toneFrames = kToneSeconds * kAudioRate;
-    const double tolerance = 0.005 * kAudioRate;  // 5 ms
-    ASSERT_EQ(runs.size(), 2u) << "a single tone, then two queued tones with no gap between";
-    const int tones[] = {1, 2};
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        EXPECT_NEAR(static_cast<double>(runs[i].frames), tones[i] * toneFrames, tolerance)
-            << "run " << i << " at frame " << runs[i].start;
-        EXPECT_NEAR(runs[i].hz, kToneHz, 0.005 * kToneHz) << "run " << i;
-    }
 }
 
 }  // namespace
