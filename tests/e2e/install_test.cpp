@@ -168,9 +168,10 @@ TEST_F(Installed, IntoTheSiteFolderTheModulesComeAndASchoolsOwnStays) {
 // The Debian package of this build, made by cpack into `work`/packages; empty when it failed.
 fs::path debianPackage(const fs::path& work) {
     const fs::path packages = work / "packages";
-    const bool made = run("cd " + std::string(SCHUL_BUILD_DIR) + " && " + SCHUL_CPACK_COMMAND +
-                              " -G DEB -D CPACK_OUTPUT_FILE_PREFIX=" + packages.string(),
-                          work / "cpack.log");
+    const bool made =
+        run("cd " + std::string(SCHUL_BUILD_DIR) + " && " + SCHUL_CPACK_COMMAND + " -G DEB -B " +
+                packages.string() + " -D CPACK_OUTPUT_FILE_PREFIX=" + packages.string(),
+            work / "cpack.log");
     EXPECT_TRUE(made) << fileText(work / "cpack.log");
     if (!made) return {};
     for (const auto& entry : fs::directory_iterator(packages))
