@@ -198,16 +198,23 @@ TEST_F(Installed, DebianPackageDeclaresItsDependenciesAndRuns) {
     // lintian leaves a file of its own in the temporary folder: it gets one to itself here.
     const fs::path lintianTemp = work.path() / "lintian-tmp";
     fs::create_directories(lintianTemp);
-    // Not a tag, not even an informational or pedantic one (as root it warns of itself).
-    EXPECT_TRUE(
-        run("TMPDIR=" + lintianTemp.string() +
-                " lintian --pedantic --display-info --fail-on error,warning,info,pedantic " +
-                deb.string(),
-            work.path() / "lintian.log"));
+    // Not a tag, not even an informational or pedantic one (as root it warns of itself). The
+    // sanitizers' build goes without the fortified functions, which lintian notes.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string failOn = "error,warning";
+#else
+    const std::string failOn = "error,warning,info,pedantic";
+#endif
+    EXPECT_TRUE(run("TMPDIR=" + lintianTemp.string() + " lintian --pedantic --display-info " +
+                        "--fail-on " + failOn + " " + deb.string(),
+                    work.path() / "lintian.log"))
+        << fileText(work.path() / "lintian.log");
+#if !defined(__SANITIZE_ADDRESS__)
     std::string tags = fileText(work.path() / "lintian.log");
     const std::string asRoot = "running with root privileges is not recommended!\n";
     if (const auto at = tags.find(asRoot); at != std::string::npos) tags.erase(at, asRoot.size());
     EXPECT_EQ(tags, "");
+#endif
 
     const fs::path root = work.path() / "root";
     ASSERT_TRUE(run("dpkg-deb -x " + deb.string() + " " + root.string(), work.path() / "x.log"));
@@ -304,9 +311,9 @@ TEST_F(Installed, MakePackageBuildsOnlyThePackageAndSaysWhereItIs) {
     test::writeScript(tools / "dpkg-query", "for last; do :; done\necho \"$last\" >> '" +
                                                 (work.path() / "asked").string() +
                                                 "'\necho 'install ok installed'\n");
-    const std::string command =
-        "cd '" + project.string() + "' && PATH='" + tools.string() +
-        "':\"$PATH\" env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make package JOBS=4";
+    const std::string command = "cd '" + project.string() + "' && PATH='" + tools.string() +
+                                "':\"$PATH\" env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u BUILD -u "
+                                "CMAKE_FLAGS make package JOBS=4";
     ASSERT_TRUE(run("bash -c \"" + command + "\"", work.path() / "make.log"))
         << fileText(work.path() / "make.log");
 

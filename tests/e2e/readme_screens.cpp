@@ -38,10 +38,16 @@ std::optional<Screen> menuStartScreen() {
 std::optional<Screen> puzzleBoardScreen() {
     Terminal term(pictureTerminal());
     std::vector<std::string> argv = {std::string(kRuckel)};
-    if (std::filesystem::exists(kFaketime))
+    // libfaketime would come before the sanitizers' runtime, which they refuse: a sanitizers'
+    // build deals at the present time.
+    bool frozen = std::filesystem::exists(kFaketime);
+#if defined(__SANITIZE_ADDRESS__)
+    frozen = false;
+#endif
+    if (frozen)
         argv.insert(argv.begin(), {kFaketime, "-f", kDealingTime});
     else
-        std::fprintf(stderr, "faketime is missing: the board is dealt at the present time\n");
+        std::fprintf(stderr, "no faketime here: the board is dealt at the present time\n");
     term.start(argv);
     if (!term.waitForText("auf Tastendruck kann's losgehen!")) return std::nullopt;
     term.send(" ");
