@@ -2,7 +2,6 @@
 // the menu again.
 #pragma once
 
-#include <string>
 
 #include "console.h"
 
@@ -10,7 +9,6 @@ namespace schul {
 
 struct Help {
     Console& console;
-    std::string keyString;  // the key that ends the help
 
     void drawScreen();
     [[noreturn]] void backToTheMenu();

@@ -33,6 +33,8 @@ public:
     std::map<std::string, LaunchError, std::less<>> failingLaunches;
     // What a child does to the screen and keyboard while it runs.
     std::function<void(HeadlessPlatform&)> child;
+    std::string site;  // the site folder the platform names
+
 
     void typeKeys(const std::vector<std::string>& more) {
         keys.insert(keys.end(), more.begin(), more.end());
@@ -47,6 +49,7 @@ public:
     TimeOfDay timeOfDay() override { return clock; }
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
+    std::string siteFolder() override { return site; }
     [[noreturn]] void exitProgram(int status) override;
 };
 

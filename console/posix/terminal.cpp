@@ -64,6 +64,7 @@ public:
     TimeOfDay timeOfDay() override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
+    std::string siteFolder() override { return kSiteFolder; }
     [[noreturn]] void exitProgram(int status) override;
 
 private:

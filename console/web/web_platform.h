@@ -29,6 +29,7 @@ public:
     TimeOfDay timeOfDay() override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
+    std::string siteFolder() override { return {}; }  // the page has no folder of module files
     [[noreturn]] void exitProgram(int status) override;
 
 private:
