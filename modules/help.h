@@ -2,7 +2,6 @@
 // the menu again.
 #pragma once
 
-
 #include "console.h"
 
 namespace schul {

@@ -64,7 +64,6 @@ public:
     std::function<void(HeadlessPlatform&)> child;
     std::string site;  // the site folder the platform names
 
-
     void typeKeys(const std::vector<std::string>& more) {
         keys.insert(keys.end(), more.begin(), more.end());
     }
