@@ -5,20 +5,15 @@
 
 namespace schul {
 
-void forgetColoursAndCursor(ShownScreen& shown) {
-    shown.sgrKnown = false;
-    shown.cursorVisible = true;
-}
-
 void PictureAfterChild::childEnded(ShownScreen& shown, const ScreenModel& model, bool suiteChild) {
-    forgetColoursAndCursor(shown);
-    shown.cursorRow = 0;
+    shown.forgetColoursAndCursor();
+    shown.forgetCursorPosition();
     if (!suiteChild) modelThen_ = model;
 }
 
 void PictureAfterChild::beforeShow(ShownScreen& shown, const ScreenModel& model) {
     if (modelThen_ && std::memcmp(modelThen_->cells, model.cells, sizeof model.cells) != 0) {
-        shown.valid = false;
+        shown.forgetPicture();
         modelThen_.reset();
     }
 }

@@ -10,10 +10,6 @@
 
 namespace schul {
 
-// A program starts on a terminal that someone else had: which colours are set and whether the
-// cursor is shown are no longer known.
-void forgetColoursAndCursor(ShownScreen& shown);
-
 // What a child left on the terminal. A child of the suite left its picture in the segment; what
 // a foreign one left stands while the model is unchanged, and is then painted over whole.
 class PictureAfterChild {

@@ -18,14 +18,12 @@ public:
     // `shown` is the picture of the console segment; it outlives the display.
     Display(int fd, ShownScreen& shown, TerminalTraits traits);
 
-    // A program starts on the terminal: whoever had it may have set colours, shown the cursor and
-    // left a scrolling region; with `echoed`, keys typed meanwhile were echoed onto it.
-    void startProgram(bool echoed);
-
     // Brings the terminal to show `model`, writing only what differs.
     void show(const ScreenModel& model);
     // Paints everything again at the next show (after a resize, a resume, echoed keys).
-    void repaintAll() { shown_.valid = false; }
+    void repaintAll() { shown_.forgetPicture(); }
+    // Whoever had the terminal may have set colours and shown the cursor.
+    void forgetColoursAndCursor() { shown_.forgetColoursAndCursor(); }
 
     // Reads the terminal's size again.
     void readSize();

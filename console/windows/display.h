@@ -36,7 +36,9 @@ public:
     // position afterwards.
     void show(const ScreenModel& model);
     // Paints everything again at the next show.
-    void repaintAll() { shown_.valid = false; }
+    void repaintAll() { shown_.forgetPicture(); }
+    // Whoever had the console may have set colours and shown the cursor.
+    void forgetColoursAndCursor() { shown_.forgetColoursAndCursor(); }
 
     // Reads the window's size again; true when it changed.
     bool readSize();
