@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "launch_rules.h"
+
 namespace schul {
 
 void startWithPlainColours(ScreenModel& screen) {
@@ -24,8 +26,12 @@ void HandOver::handOn(HandedTo next, bool pictureStays) {
     steps_.handTerminalTo(next);
 }
 
+// A module file may be a program that is not built on this console (a school's script) and
+// leaves the terminal as it likes, without a word in the segment: the picture it is handed is
+// unknown, so that the program of the suite after it paints its screen whole. Between the
+// suite's own programs the picture stays known, and the hand-over is exact and cheap.
 LaunchError HandOver::replace(std::string_view file) {
-    handOn(HandedTo::nobody, true);
+    handOn(HandedTo::nobody, startsProgramOfTheSuite(file));
     const LaunchError error = steps_.replaceBy(file);
     steps_.takeTerminalBack();
     return error;

@@ -60,6 +60,31 @@ TEST_F(HandOver, AModuleReadsTheKeysTypedAheadOfIt) {
     endWithF10();
 }
 
+// A school's script module that writes on the screen and goes back the way the README shows
+// (`exec wahl`) finds the menu painting its start screen whole: the picture the script was handed
+// is never taken for what the terminal shows.
+TEST_F(HandOver, AScriptModuleThatWritesLeavesTheMenuToPaintWhole) {
+    const struct {
+        const char* title;
+        const char* writes;
+    } cases[] = {
+        {"clears the screen and prints a line", "printf '\\033[H\\033[2J'; echo Hallo Klasse 5b\n"},
+        {"writes on row 1", "printf '\\033[1;1HHallo Klasse 5b'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        layOut();
+        writeScript(work() / "hilfen.tbc", std::string(c.writes) + "touch \"$PWD/wrote\"\n" +
+                                               "exec \"" + (bin() / "wahl").string() + "\"\n");
+        startMenu();
+        term->send("h");
+        ASSERT_TRUE(test::eventually([&] { return fs::exists(work() / "wrote"); }));
+        ASSERT_TRUE(term->waitForRawMode());  // the second menu
+        waitForStartScreen();
+        endWithF10();
+    }
+}
+
 // What is typed right behind F10 is the shell's, after the suite has ended.
 TEST_F(HandOver, TextTypedBehindF10IsLeftForTheNextReader) {
     start({"/bin/sh", "-c", "\"$0\"; head -c 11 > got; echo READ", (bin() / "wahl").string()});
