@@ -40,7 +40,7 @@ LaunchError HandOver::replace(std::string_view file) {
 // The child owns screen and keyboard while it runs. Afterwards the terminal shows what the child
 // left, and nothing of it is painted over: a program of the suite left its picture in the
 // segment; a foreign one leaves the model's cells as they were and the picture unknown, which
-// stands until the model changes.
+// stands until the model changes. A child killed by a signal left nothing worth keeping.
 LaunchError HandOver::run(std::string_view command) {
     const ChildWait childWait(segment_);
     handOn(HandedTo::child, true);
@@ -49,7 +49,9 @@ LaunchError HandOver::run(std::string_view command) {
     steps_.forgetSignalsOfTheChild();
     steps_.reloadSegment();
     const bool suiteChild = childWait.ended(segment_);
-    steps_.pictureAfterChild(suiteChild);
+    steps_.pictureAfterChild(end.killed   ? ChildLeft::nothingKnown
+                             : suiteChild ? ChildLeft::itsPicture
+                                          : ChildLeft::itsOutput);
     // After a program of the suite the model is the picture, so painting it again only wipes the
     // echo of keys typed since the child handed the terminal back.
     if (suiteChild && steps_.echoedKeysWait()) steps_.forgetPicture();
@@ -67,7 +69,9 @@ void HandOver::exit(int status) {
     std::abort();  // an edge's endProcess does not return
 }
 
+// As the signal's own handler ends a program that holds the terminal.
 void HandOver::endBySignal(int signal) {
+    if (steps_.endsLikeF10(signal)) steps_.clearWhenHandedBack();
     steps_.handTerminalTo(HandedTo::nobody);
     steps_.stopTones();
     steps_.endBySignal(signal);

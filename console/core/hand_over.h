@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "picture_after_child.h"
 #include "platform.h"
 #include "segment_layout.h"
 
@@ -26,6 +27,8 @@ struct ChildEnd {
     // interrupt (as shells do, its caller ends too), or an ending signal reached the waiting
     // program and was passed on to the child. 0: the program goes on.
     int endingSignal = 0;
+    // The child was killed by another signal: nothing it left on the terminal is worth keeping.
+    bool killed = false;
 };
 
 // The steps an edge gives. Each does one thing to the terminal, the segment or the process; the
@@ -51,9 +54,12 @@ public:
     // of the suite or a foreign one.
     virtual void forgetColoursAndCursor() = 0;
     virtual void forgetPicture() = 0;
-    virtual void pictureAfterChild(bool suiteChild) = 0;
+    virtual void pictureAfterChild(ChildLeft left) = 0;
     // The cursor to column 1 of a line of its own, for the shell's prompt.
     virtual void leaveLineToShell() = 0;
+    // The terminal cleared and the cursor at the top left when it is handed back at the end, as
+    // F10 in the menu leaves it.
+    virtual void clearWhenHandedBack() = 0;
 
     // Waiting tones played out, and the tone player gone.
     virtual void stopTones() = 0;
@@ -77,6 +83,9 @@ public:
     // Keys wait that the terminal echoed while it was in its own modes: a POSIX terminal with ECHO
     // set echoes what is typed; the Windows console echoes only for a reader of lines.
     virtual bool echoedKeysWait() { return false; }
+    // An end by `signal` leaves the screen cleared, as F10 does: the interrupt, and on POSIX also
+    // the end and the hang-up; other signals (a quit, a fault) leave what the program showed.
+    virtual bool endsLikeF10(int signal) const = 0;
 };
 
 // One program's side of every hand-over, over its edge's steps and its copy of the segment.
@@ -91,7 +100,7 @@ public:
     LaunchError replace(std::string_view file);
     LaunchError run(std::string_view command);
     [[noreturn]] void exit(int status);
-    // The end by a signal, with the terminal handed back.
+    // The end by a signal, with the terminal handed back (cleared where the signal ends like F10).
     [[noreturn]] void endBySignal(int signal);
     // The platform goes while the program holds the terminal (its main returned).
     void leave();

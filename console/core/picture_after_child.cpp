@@ -5,10 +5,11 @@
 
 namespace schul {
 
-void PictureAfterChild::childEnded(ShownScreen& shown, const ScreenModel& model, bool suiteChild) {
+void PictureAfterChild::childEnded(ShownScreen& shown, const ScreenModel& model, ChildLeft left) {
     shown.forgetColoursAndCursor();
     shown.forgetCursorPosition();
-    if (!suiteChild) modelThen_ = model;
+    if (left == ChildLeft::itsOutput) modelThen_ = model;
+    if (left == ChildLeft::nothingKnown) shown.forgetPicture();
 }
 
 void PictureAfterChild::beforeShow(ShownScreen& shown, const ScreenModel& model) {

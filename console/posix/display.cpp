@@ -54,9 +54,9 @@ void Display::takeOver() {
     write(pending_);
 }
 
-void Display::afterChild(const ScreenModel& model, bool suiteChild) {
+void Display::afterChild(const ScreenModel& model, ChildLeft left) {
     readSize();
-    afterChild_.childEnded(shown_, model, suiteChild);
+    afterChild_.childEnded(shown_, model, left);
 }
 
 void Display::leaveLineToShell() {

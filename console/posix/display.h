@@ -38,10 +38,9 @@ public:
     void handOver();
     // The terminal taken back from whoever had it: the scrolling region reset.
     void takeOver();
-    // After a child: where the cursor stands and which colours are set is no longer known. A
-    // child of the suite left its picture in the segment; what a foreign one left stands until
-    // the model changes, and is then painted over whole.
-    void afterChild(const ScreenModel& model, bool suiteChild);
+    // After a child: where the cursor stands and which colours are set is no longer known; what
+    // is known of the picture is by what the child `left` (ChildLeft).
+    void afterChild(const ScreenModel& model, ChildLeft left);
 
     // For a program that ends to the shell: the cursor to column 1 of the next line when it is
     // not in column 1, so that the shell's prompt begins on a line of its own. The picture then

@@ -49,6 +49,21 @@ bool echoedKeysMayWait(const TerminalGuard& guard) {
     return (guard.savedModes().c_lflag & ECHO) && inputWaits(kKeyboard);
 }
 
+// The guard's signals, as the wait for a child sees them.
+class GuardWatch final : public ChildWatch {
+public:
+    explicit GuardWatch(TerminalGuard& guard) : guard_(guard) {}
+    int descriptor() const override { return guard_.signalDescriptor(); }
+    Events take() override {
+        const bool continued = guard_.takeSignals().continued;
+        return {guard_.takeSignalToPassOn(), continued};
+    }
+    int terminal() const override { return kKeyboard; }
+
+private:
+    TerminalGuard& guard_;
+};
+
 // The hand-over's order is the core's (HandOver); this edge gives its steps.
 class TerminalPlatform final : public Platform, private HandOverSteps {
 public:
@@ -82,8 +97,9 @@ private:
     void takeTerminalBack() override;
     void forgetColoursAndCursor() override { display_.forgetColoursAndCursor(); }
     void forgetPicture() override { display_.repaintAll(); }
-    void pictureAfterChild(bool suiteChild) override { display_.afterChild(screen(), suiteChild); }
+    void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
     void leaveLineToShell() override { display_.leaveLineToShell(); }
+    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
     void stopTones() override { tones_.reset(); }
     LaunchError replaceBy(std::string_view file) override {
         return execProgramFile(file, kSiteFolder, selfDir_);
@@ -94,6 +110,7 @@ private:
     void keepOnlyTheSegmentForTheNext() override { closeOnExecAllBut(segment_.descriptor()); }
     void forgetSignalsOfTheChild() override { guard_->takeSignals(); }
     bool echoedKeysWait() override { return echoedKeysMayWait(*guard_); }
+    bool endsLikeF10(int signal) const override { return schul::endsLikeF10(signal); }
 
     std::unique_ptr<TerminalGuard> guard_;
     const bool typedWhileCooked_;  // input waited when raw mode was set
@@ -117,6 +134,7 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, Terminf
                 escapeDelayMs(std::getenv("ESCDELAY"))),
       selfDir_(ownDirectory(argv0)) {
     setenv(kSegmentVariable, std::to_string(segment_.descriptor()).c_str(), 1);
+    if (!endsToTheShell(segment_.data())) endWithParent();
     handOver_.start(typedWhileCooked_);
 }
 
@@ -181,13 +199,21 @@ void TerminalPlatform::takeTerminalBack() {
 }
 
 ChildEnd TerminalPlatform::runChild(std::string_view command) {
-    const ChildOutcome outcome = runShellCommand(command, selfDir_);
-    return {outcome.error, outcome.interruptedBy};
+    GuardWatch watch(*guard_);
+    const ChildOutcome outcome = runShellCommand(command, selfDir_, kShell, &watch);
+    const int ending = outcome.passedOn != 0 ? outcome.passedOn : outcome.interruptedBy;
+    return {outcome.error, ending, outcome.killed};
 }
 
+// The interrupt and the quit came from the terminal to the child's process group; had the child
+// been in this program's group, they would have reached all of it (a script that started the
+// menu, say), so they go to all of it now. Any other signal was this program's alone.
 void TerminalPlatform::endBySignal(int sig) {
     signal(sig, SIG_DFL);
-    raise(sig);
+    if (sig == SIGINT || sig == SIGQUIT)
+        kill(0, sig);
+    else
+        raise(sig);
     _exit(128 + sig);
 }
 

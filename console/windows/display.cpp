@@ -166,9 +166,9 @@ void Display::takeOver() {
     }
 }
 
-void Display::afterChild(const ScreenModel& model, bool suiteChild) {
+void Display::afterChild(const ScreenModel& model, ChildLeft left) {
     readSize();
-    afterChild_.childEnded(shown_, model, suiteChild);
+    afterChild_.childEnded(shown_, model, left);
 }
 
 void Display::leaveLineToShell() {

@@ -67,13 +67,16 @@ private:
     void takeTerminalBack() override;
     void forgetColoursAndCursor() override { display_.forgetColoursAndCursor(); }
     void forgetPicture() override { display_.repaintAll(); }
-    void pictureAfterChild(bool suiteChild) override { display_.afterChild(screen(), suiteChild); }
+    void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
     void leaveLineToShell() override { display_.leaveLineToShell(); }
+    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
     void stopTones() override { tones_.reset(); }
     LaunchError replaceBy(std::string_view file) override;
     ChildEnd runChild(std::string_view command) override;
     [[noreturn]] void endProcess(int status) override { std::exit(status); }
     [[noreturn]] void endBySignal(int) override { ExitProcess(kInterruptedExitCode); }
+    // The console's only ending signal is Ctrl-C (or Ctrl-Break).
+    bool endsLikeF10(int) const override { return true; }
 
     std::unique_ptr<ConsoleGuard> guard_;
     ConsoleSegment segment_;
@@ -105,7 +108,7 @@ WindowsPlatform::~WindowsPlatform() {
 
 void WindowsPlatform::show() {
     display_.show(screen());
-    guard_->setClearOnRestore(display_.tooSmall(), display_.windowRows(), display_.windowCols());
+    guard_->setClearOnRestore(display_.tooSmall());
 }
 
 // Keys wait in the console while its window is too small to show the screen.
