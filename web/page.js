@@ -717,11 +717,23 @@
     return {
       // The oldest key, or -1.
       take: () => (waitingKeys.length ? waitingKeys.shift() : -1),
-      // The oldest key, once there is one.
-      next() {
+      // The oldest key, once there is one; with a timeout of 0 ms or more, -1 once that time
+      // has passed first. Only a wait with a timeout sets a timer.
+      next(timeoutMs) {
         if (waitingKeys.length) return Promise.resolve(waitingKeys.shift());
         return new Promise((resolve) => {
-          waiter = resolve;
+          let timer = null;
+          waiter = (code) => {
+            if (timer !== null) clearTimeout(timer);
+            resolve(code);
+          };
+          if (timeoutMs >= 0) {
+            timer = setTimeout(() => {
+              waiter = null;
+              session.running();
+              resolve(-1);
+            }, timeoutMs);
+          }
           session.waiting();
         });
       },

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "hand_over.h"
 #include "launch_rules.h"
 
 namespace schul {
@@ -71,6 +72,7 @@ int PagePrograms::runFrom(Platform& platform, std::size_t program) {
     for (;;) {
         try {
             showRowOf(program);
+            startWithPlainColours(platform.screen());
             programs_[program].run(platform);
             return 0;  // a main that returns ends as ordinarily as one that ends itself
         } catch (const ReplacedBy& replaced) {

@@ -17,8 +17,8 @@ namespace schul {
 // The folder that holds the running program's file, or an empty string when it cannot be told.
 std::string ownDirectory();
 
-// The site folder `folder` names, environment variables (%ProgramData%) expanded; empty when
-// one of them is not set.
+// The site folder `folder` names as Windows writes it: environment variables (%ProgramData%)
+// expanded, every '/' a '\'; empty when one of the variables is not set.
 std::string expandedFolder(std::string_view folder);
 
 // A child started and its job; both handles are closed with it.
@@ -47,6 +47,14 @@ DWORD startChild(const std::wstring& path, std::wstring commandLine, ChildProces
 // Windows starts. Returns 0 and the child, or the lookup's error number when none started.
 LaunchError startProgramFile(std::string_view name, std::string_view siteDir,
                              std::string_view selfDir, ChildProcess& child);
+
+// What startProgramFile would find for `name`, candidate by candidate (each path full), without
+// starting anything: a file that is no folder and can be read starts when it begins with "MZ".
+Lookup lookUpProgramFile(std::string_view name, std::string_view siteDir, std::string_view selfDir);
+
+// The file the command interpreter starts for a command name (the current folder, then selfDir,
+// then PATH, ".exe" added), or an empty string when there is none.
+std::string lookUpCommand(std::string_view name, std::string_view selfDir);
 
 // How a child ended, as far as its caller cares.
 struct ChildOutcome {
