@@ -342,6 +342,21 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
+  test('a wait for a key with a deadline gives the key that comes in time, or nothing once the time is up', async () => {
+    const page = await openSuite(browser, echoServer.url);
+    await press(page, '3');
+    await press(page, 'F1');
+    await page.waitForFunction(() => window.schulprog.screenText()[1].startsWith('F1 --'), {timeout: 2000});
+    await whenIdle(page);
+    assert.equal(await state(page), 'waiting', 'the program waits for keys as before');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('a');
+    await whenIdle(page);
+    await press(page, 'b');
+    assert.deepEqual(await echoed(page), ['F1 --', 'F1 61', '62']);
+    await page.close();
+  });
+
   test('the typing programs get the device\'s keyboard: its characters, umlauts, Enter and Backspace as keys', async () => {
     const page = await openSuite(browser, echoServer.url, touchTablet);
     await press(page, '1');
