@@ -1,8 +1,8 @@
 // The page in headless chromium, on this machine: from opening the page to its complete start
 // screen from the server (the service worker bypassed), with the service worker in place, and
-// from the kept files without a network; from a key to the redrawn board (the puzzle's first board, and a move); how busy the
-// page is while the program waits for a key; and the size of all the page's files (gzip). The
-// page draws its own canvas, so all it transfers is ours. Run on demand with `make bench-web`;
+// from the kept files without a network; from a key to the redrawn board (the puzzle's first
+// board, and a move); how busy the page is while the program waits for a key; and the size of
+// all the page's files (gzip). The page draws its own canvas, so all it transfers is ours. Run on demand with `make bench-web`;
 // exits non-zero when a median start is over its budget (80 ms online, 60 ms from the kept
 // files) or the page's files are over 100 KB (gzip -9).
 import {readFileSync} from 'node:fs';

@@ -47,7 +47,8 @@ def refusal(error, host, port):
     if error.errno == errno.EACCES:
         return (f'Port {port} ist nicht erlaubt / port {port} is not allowed: '
                 f'make serve PORT=8000')
-    if error.errno in (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT) or isinstance(error, socket.gaierror):
+    unknown = (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT)
+    if error.errno in unknown or isinstance(error, socket.gaierror):
         return (f'Diesen Rechner gibt es unter {host} nicht / this machine has no address {host}: '
                 f'make serve HOST=0.0.0.0')
     return f'Der Webserver startet nicht / the web server does not start: {error.strerror or error}'

@@ -88,7 +88,7 @@
       shown[2 * i + 1] = 0x07;
     }
     const shownCursor = {row: 1, col: 1, visible: false};
-    const drawn = new Int32Array(ROWS * COLS);  // byte and attribute drawn, -1 unknown
+    const drawn = new Int32Array(ROWS * COLS);  // byte and attribute drawn in each cell
     let drawnCursor = -1;
     const canvas = document.getElementById('screen');
     const context = canvas.getContext('2d', {alpha: false});
@@ -133,9 +133,11 @@
       const spacing = cellW - context.measureText('M').width;
       // Where the browser spaces the characters of a text, a run of them is one call.
       if ('letterSpacing' in context) context.letterSpacing = `${spacing}px`;
-      Object.assign(geometry, {cellW, cellH, ratio, line: Math.max(1, Math.round(cellH / CELL_HEIGHT)),
+      Object.assign(geometry, {
+        cellW, cellH, ratio, line: Math.max(1, Math.round(cellH / CELL_HEIGHT)),
         baseline: Math.round(cellH * 0.78), inset: spacing / 2,
-        runs: Math.abs(parseFloat(context.letterSpacing) - spacing) < 0.01});
+        runs: Math.abs(parseFloat(context.letterSpacing) - spacing) < 0.01,
+      });
       advances.clear();
       shapes.clear();
       fill = '';
@@ -216,7 +218,9 @@
     // The rectangles of a box or block character, worked out once for the cells' size.
     const shapes = new Map();
     function shapeOf(cp) {
-      if (!shapes.has(cp)) shapes.set(cp, cp in BOX_ARMS ? boxRects(BOX_ARMS[cp]) : blockRects(BLOCKS[cp]));
+      if (!shapes.has(cp)) {
+        shapes.set(cp, cp in BOX_ARMS ? boxRects(BOX_ARMS[cp]) : blockRects(BLOCKS[cp]));
+      }
       return shapes.get(cp);
     }
 
@@ -252,11 +256,12 @@
       const x = (index % COLS) * cellW;
       const y = Math.floor(index / COLS) * cellH;
       const attribute = shown[2 * index + 1];
+      const background = (attribute >> 4) & 0x07;
       const fg = suite.vga[attribute & 0x0f];
-      const bg = suite.vga[(attribute >> 4) & 0x07];
+      const bg = suite.vga[background];
       const glyph = suite.glyphs[shown[2 * index]];
       const cp = glyph.codePointAt(0);
-      const blankBefore = before >> 8 === 0x20 && ((before >> 4) & 0x07) === ((attribute >> 4) & 0x07);
+      const blankBefore = before >> 8 === 0x20 && ((before >> 4) & 0x07) === background;
       if (!blankBefore || cp in SHADES) {
         setFill(cp in SHADES ? mix(fg, bg, SHADES[cp]) : bg);
         context.fillRect(x, y, cellW, cellH);
@@ -420,7 +425,8 @@
       try {
         await suite.module.ccall('schul_run_session', 'number', [], [], {async: true});
       } catch (error) {
-        console.error('the session ended by an error:', error);  // the button still offers a new one
+        // The button still offers a new one.
+        console.error('the session ended by an error:', error);
       }
       keys.showRow('none');
       restart.hidden = false;
@@ -820,7 +826,8 @@
       return `${failed}Die Datei ${file} fehlt auf dem Webserver (Antwort ${response.status}).`;
     }
     if (!response.ok) {
-      return `${failed}Der Webserver gibt die Datei ${file} nicht heraus (Antwort ${response.status}).`;
+      return `${failed}Der Webserver gibt die Datei ${file} nicht heraus ` +
+          `(Antwort ${response.status}).`;
     }
     return `${failed}Die Datei ${file} ist beschädigt oder unvollständig. Bitte alle Dateien der ` +
         'Seite noch einmal zusammen auf den Webserver kopieren.';

@@ -25,7 +25,8 @@ public:
 
 class WebPlatform : public Platform, private KeyRowDisplay {
 public:
-    explicit WebPlatform(std::vector<PageProgram> programs) : programs_(std::move(programs), *this) {}
+    explicit WebPlatform(std::vector<PageProgram> programs)
+        : programs_(std::move(programs), *this) {}
 
     // Runs the program of file `file` (and whatever replaces it) to its end, then shows the
     // screen it left with the cursor at its place; gives the status it ended with.
