@@ -10,8 +10,8 @@
 namespace schul {
 
 // Raw mode made from the modes the program found: no line editing, no echo, no flow control, no
-// CR-to-NL mapping, no output processing, reads that return at once; Ctrl-C, Ctrl-\ and Ctrl-Z
-// still raise their signals.
+// output processing, reads that return at once; Ctrl-C, Ctrl-\ and Ctrl-Z still raise their
+// signals. The terminal's CR-to-NL mapping stays as found (the key decoder reads NL as Enter).
 termios rawModes(const termios& saved);
 
 // Who holds the terminal; it decides what a signal does.

@@ -60,15 +60,46 @@ TEST_F(HandOver, AModuleReadsTheKeysTypedAheadOfIt) {
     endWithF10();
 }
 
-// What is typed right behind F10 is the shell's, after the suite has ended.
+// An Enter typed ahead of a module ends the line its `read` waits for, as one typed to the
+// terminal's own modes would.
+TEST_F(HandOver, AnEnterTypedAheadEndsTheLineAModuleReads) {
+    writeScript(work() / "hilfen.tbc",
+                "read line\n"
+                "printf '%s' \"$line\" > \"$PWD/got\"\n"
+                "exec \"" +
+                    (bin() / "wahl").string() + "\"\n");
+    startMenu();
+    term->send("habc\r");
+    ASSERT_TRUE(test::eventually([&] { return readFile(work() / "got") == "abc"; }))
+        << "the module read " << readFile(work() / "got").value_or("no line");
+    waitForStartScreen();
+    EXPECT_TRUE(term->bells().empty()) << "the second menu took keys typed to the module";
+    endWithF10();
+}
+
+// What is typed right behind F10 is the shell's, after the suite has ended, Enter as the
+// terminal's own line end.
 TEST_F(HandOver, TextTypedBehindF10IsLeftForTheNextReader) {
     start({"/bin/sh", "-c", "\"$0\"; head -c 11 > got; echo READ", (bin() / "wahl").string()});
     waitForStartScreen();
     term->send(std::string(xterm::kF10) + "echo hello\r");
     ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
-    EXPECT_EQ(readFile(work() / "got").value_or("nothing"), "echo hello\r");
+    EXPECT_EQ(readFile(work() / "got").value_or("nothing"), "echo hello\n");
     EXPECT_TRUE(term->screen().contains("READ"));
     EXPECT_TRUE(term->bells().empty());
+}
+
+// dash, which has no line editor of its own, runs a command typed behind F10 as soon as it
+// reads it. (The command's output is the only way its text can reach the screen: nothing typed
+// to the menu is echoed.)
+TEST_F(HandOver, DashAfterTheSuiteRunsACommandTypedBehindF10) {
+    if (!fs::exists("/usr/bin/dash")) GTEST_SKIP() << "no dash on this system";
+    start({"/bin/sh", "-c", "\"$0\"; exec /usr/bin/dash -i", (bin() / "wahl").string()});
+    waitForStartScreen();
+    term->send(std::string(xterm::kF10) + "echo TYPED$((6 * 7))\r");
+    EXPECT_TRUE(term->waitForText("TYPED42"));
+    term->send("exit\r");
+    EXPECT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
 }
 
 // A folder or a plain file of the right name no longer hides the program or module further down
