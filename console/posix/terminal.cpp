@@ -239,6 +239,7 @@ std::string programName(const char* argv0) {
 }  // namespace
 
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
+    openClosedStandardStreams();
     if (!isatty(kKeyboard) || !isatty(kDisplay)) {
         std::fprintf(stderr, "%s: Standardeingabe und -ausgabe müssen ein Terminal sein\n",
                      programName(argv0).c_str());

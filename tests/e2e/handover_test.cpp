@@ -242,6 +242,17 @@ TEST_F(HandOver, AProgramStartedNextInheritsOnlyTheStreamsAndTheSegment) {
     }
 }
 
+// Started with standard error closed, the menu lets nothing of its own take that number: a
+// module finds /dev/null there, not a pipe of the menu's.
+TEST_F(HandOver, AStandardErrorClosedAtStartIsNullForTheModules) {
+    writeScript(work() / "hilfen.tbc", "readlink /proc/self/fd/2 > \"$PWD/stderr\"\n");
+    start({"/bin/sh", "-c", "exec \"$0\" 2>&-", (bin() / "wahl").string()});
+    waitForStartScreen();
+    term->send("h");
+    ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
+    EXPECT_EQ(readFile(work() / "stderr").value_or("nothing"), "/dev/null\n");
+}
+
 // A program run in place of the puzzle may do anything to the console segment it inherits: the
 // menu takes back only a valid one, and goes on as after any child.
 TEST_F(HandOver, TheMenuSurvivesAChildThatSpoilsTheSegment) {
