@@ -42,6 +42,8 @@ constexpr std::array<Letter, 7> kLetters = {{
     {"ß", "\xDF", "ss"},
 }};
 
+}  // namespace
+
 std::string inCharacterSet(std::string_view utf8, CharacterSet set) {
     if (set == CharacterSet::utf8) return std::string(utf8);
     std::string out;
@@ -58,6 +60,8 @@ std::string inCharacterSet(std::string_view utf8, CharacterSet set) {
     }
     return out;
 }
+
+namespace {
 
 // A code set's name without case, '-' and '_': "UTF-8" and "utf8" both give "utf8".
 std::string normalised(std::string_view name) {
@@ -107,13 +111,16 @@ std::optional<std::string> commandLineReply(const ProgramUsage& usage,
     return std::nullopt;
 }
 
-bool answerCommandLine(const ProgramUsage& usage, int argc, const char* const* argv) {
+LocaleSettings environmentLocale() {
     const auto variable = [](const char* name) -> std::string_view {
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
     };
-    const LocaleSettings locale{variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_CTYPE"),
-                                variable("LANG")};
+    return {variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_CTYPE"), variable("LANG")};
+}
+
+bool answerCommandLine(const ProgramUsage& usage, int argc, const char* const* argv) {
+    const LocaleSettings locale = environmentLocale();
     const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                  argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
     const std::optional<std::string> reply = commandLineReply(usage, arguments, locale);

@@ -28,6 +28,10 @@ bool prefersGerman(const LocaleSettings& locale);
 // care: UTF-8, one with the umlauts at their Latin-1 places (ISO-8859-1, -15), or plain ASCII.
 enum class CharacterSet { utf8, latin, ascii };
 CharacterSet characterSetOf(const LocaleSettings& locale);
+// UTF-8 text in `set`: the umlauts and sharp s at their Latin-1 places, or spelt out ("ae").
+std::string inCharacterSet(std::string_view utf8, CharacterSet set);
+// The locale variables of the environment.
+LocaleSettings environmentLocale();
 
 // The text to print for the arguments after the program's name, or nothing when neither --help
 // nor --version is among them (the program then runs as usual). The first of the two decides.

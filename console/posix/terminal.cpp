@@ -4,11 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -19,6 +16,7 @@
 #include "keys.h"
 #include "launch.h"
 #include "open_platform.h"
+#include "refused_end.h"
 #include "segment.h"
 #include "site_folder.h"
 #include "sound.h"
@@ -231,20 +229,12 @@ void TerminalPlatform::endOnLostTerminal() {
     _exit(kTerminalLostStatus);
 }
 
-std::string programName(const char* argv0) {
-    const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
-    return slash != nullptr ? slash + 1 : argv0 != nullptr ? argv0 : "schulprog";
-}
-
 }  // namespace
 
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
     openClosedStandardStreams();
-    if (!isatty(kKeyboard) || !isatty(kDisplay)) {
-        std::fprintf(stderr, "%s: Standardeingabe und -ausgabe müssen ein Terminal sein\n",
-                     programName(argv0).c_str());
-        std::exit(1);
-    }
+    endUncaughtExceptionsWithAMessage(argv0);
+    if (!isatty(kKeyboard) || !isatty(kDisplay)) endRefused(argv0, Shortage::terminal);
     try {
         // The entry is read before raw mode is set, with the guard's handlers in place: whatever
         // reading it does, the terminal stays as it was found.
@@ -252,9 +242,8 @@ std::unique_ptr<Platform> openPlatform(const char* argv0) {
         TerminfoEntry entry = readTerminfo(std::getenv("TERM"));
         guard->enterRaw();
         return std::make_unique<TerminalPlatform>(std::move(guard), std::move(entry), argv0);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(), failure.what());
-        std::exit(1);
+    } catch (...) {
+        endRefusedByCaughtException(argv0);  // the guard has restored the terminal
     }
 }
 

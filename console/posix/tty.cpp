@@ -65,16 +65,17 @@ void writeAll(const char* bytes, std::size_t left) {
 }
 
 // Async-signal-safe. Skipped while the program is in the background: then the terminal and its
-// modes belong to the foreground job.
-void restoreNow() {
+// modes belong to the foreground job. Says whether it restored.
+bool restoreNow() {
     const pid_t foreground = tcgetpgrp(record.fd);
-    if (foreground != -1 && foreground != getpgrp()) return;
+    if (foreground != -1 && foreground != getpgrp()) return false;
     if (record.clearOnRestore)
         writeAll(kClearingRestoreBytes, sizeof kClearingRestoreBytes - 1);
     else
         writeAll(kRestoreBytes, sizeof kRestoreBytes - 1);
     tcsetattr(record.fd, TCSANOW, &record.saved);
     record.raw = false;
+    return true;
 }
 
 TerminalOwner currentOwner() {
@@ -203,6 +204,12 @@ void makePipe() {
 }
 
 }  // namespace
+
+void restoreForFatalMessage() {
+    if (currentOwner() != TerminalOwner::program || !record.raw || !restoreNow()) return;
+    constexpr char kBlankLineBelow[] = "\r\n\x1b[K";
+    writeAll(kBlankLineBelow, sizeof kBlankLineBelow - 1);
+}
 
 TerminalGuard::TerminalGuard(int modesFd, int outputFd) {
     if (record.inUse.exchange(true)) fail(EBUSY, "terminal guard");

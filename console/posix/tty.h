@@ -74,4 +74,9 @@ private:
     std::vector<PreviousHandler> previous_;  // the handlers in force before, put back at the end
 };
 
+// For an end that cannot go through the program's objects (an exception nobody caught, on any
+// thread): the restore a signal's end does, without locks, and where the program's picture was
+// shown, a blank line below it for the message that follows.
+void restoreForFatalMessage();
+
 }  // namespace schul

@@ -1,4 +1,5 @@
-// Started without a terminal, a program says so in one line on standard error and fails.
+// Started without a terminal, a program says so in one line on standard error, in the user's
+// language, and fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,8 +17,8 @@ struct Outcome {
     std::string errors;
 };
 
-// Runs the program with /dev/null as standard input and output.
-Outcome runWithoutTerminal(const std::string& program) {
+// Runs the program with /dev/null as standard input and output, in the locale `locale`.
+Outcome runWithoutTerminal(const std::string& program, const std::string& locale) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     const pid_t pid = fork();
@@ -28,7 +29,9 @@ Outcome runWithoutTerminal(const std::string& program) {
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         setsid();  // no controlling terminal either
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        const std::string lang = "LANG=" + locale;
+        const char* const env[] = {lang.c_str(), nullptr};
+        execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr), env);
         _exit(127);
     }
     close(pipeFds[1]);
@@ -43,16 +46,24 @@ Outcome runWithoutTerminal(const std::string& program) {
     return outcome;
 }
 
-TEST(WithoutATerminal, EachProgramSaysSoInOneLineAndFails) {
+TEST(WithoutATerminal, EachProgramSaysSoInOneLineInTheUsersLanguageAndFails) {
+    const struct {
+        const char* locale;
+        const char* line;
+    } cases[] = {
+        {"de_DE.UTF-8", ": Standardeingabe und -ausgabe müssen ein Terminal sein\n"},
+        {"de_AT.ISO-8859-1", ": Standardeingabe und -ausgabe m\xFCssen ein Terminal sein\n"},
+        {"C.UTF-8", ": standard input and output must be a terminal\n"},
+    };
     for (std::string_view program : {kWahl, kRuckel}) {
         if (program.empty()) GTEST_SKIP() << "the programs are not part of this build";
-        const Outcome outcome = runWithoutTerminal(std::string(program));
-        EXPECT_NE(outcome.status, 0) << program;
-        EXPECT_NE(outcome.status, -1) << program << " ended by a signal";
-        ASSERT_FALSE(outcome.errors.empty()) << program;
-        EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1)
-            << program << ": " << outcome.errors;
-        EXPECT_NE(outcome.errors.find("Terminal"), std::string::npos) << outcome.errors;
+        const std::string name(program.substr(program.rfind('/') + 1));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(name + " in " + c.locale);
+            const Outcome outcome = runWithoutTerminal(std::string(program), c.locale);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.errors, name + c.line);
+        }
     }
 }
 
