@@ -1,6 +1,10 @@
 // keyshow: prints each key it receives as the hex bytes of its Key string, one key a line; F10
-// (printed too) ends it. Lets the key decoder be watched through a real terminal.
+// (printed too) ends it. Lets the key decoder be watched through a real terminal. With
+// `--every MS` it waits for each key with a deadline MS milliseconds on and prints "-" each time
+// the deadline comes first (on the line of the next key).
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -20,11 +24,18 @@ std::string hexBytes(const std::string& key) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    const long every = argc == 3 && std::strcmp(argv[1], "--every") == 0 ? std::atol(argv[2]) : 0;
     auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
     for (;;) {
-        const std::string key = console.waitForKey();
+        const auto waited = every > 0 ? console.waitForKeyUntil(console.milliseconds() + every)
+                                      : console.waitForKey();
+        if (!waited) {
+            console.printText("-");
+            continue;
+        }
+        const std::string key = *waited;
         console.printText(hexBytes(key));
         console.endLine();
         if (key == schul::kKeyF10) console.endProgram();
