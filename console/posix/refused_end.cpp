@@ -72,9 +72,9 @@ const char* programArgv0 = nullptr;
     } catch (...) {
         message.clear();
     }
-    writeAll(STDERR_FILENO, !message.empty() ? message
-                                             : preparedMessages[static_cast<std::size_t>(
-                                                   refusal.shortage)]);
+    writeAll(STDERR_FILENO, !message.empty()
+                                ? message
+                                : preparedMessages[static_cast<std::size_t>(refusal.shortage)]);
     _exit(kRefusedStatus);
 }
 

@@ -173,7 +173,8 @@ ConsoleSegment ConsoleSegment::open(const char* variable, std::uint64_t terminal
     int error = 0;
     for (const auto create : kSegmentFiles) {
         const int fd = inheritableDescriptor(create());
-        if (fd >= 0 && sizeFile(fd) && writeBlock(fd, fresh)) return ConsoleSegment(fd, fresh, false);
+        if (fd >= 0 && sizeFile(fd) && writeBlock(fd, fresh))
+            return ConsoleSegment(fd, fresh, false);
         error = errno;
         if (fd >= 0) close(fd);
     }

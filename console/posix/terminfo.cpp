@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +67,11 @@ void addModifiedKeys(KeySequences& keys) {
     }
 }
 
+// Where the common systems keep their terminfo database.
+constexpr const char* kSystemFolders[] = {"/etc/terminfo",           "/lib/terminfo",
+                                          "/usr/share/terminfo",     "/usr/lib/terminfo",
+                                          "/usr/share/lib/terminfo", "/usr/local/share/terminfo"};
+
 // The folders libtinfo may read an entry from: TERMINFO, ~/.terminfo, those of TERMINFO_DIRS (an
 // empty one naming the system's) and the system's own, as the common systems place them.
 std::vector<std::string> terminfoFolders() {
@@ -81,10 +86,7 @@ std::vector<std::string> terminfoFolders() {
             rest.remove_prefix(colon + 1);
         }
     }
-    for (const char* system : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
-                               "/usr/lib/terminfo", "/usr/share/lib/terminfo",
-                               "/usr/local/share/terminfo"})
-        folders.emplace_back(system);
+    folders.insert(folders.end(), std::begin(kSystemFolders), std::end(kSystemFolders));
     for (std::string& folder : folders)
         if (folder.empty()) folder = "/usr/share/terminfo";
     return folders;
@@ -93,11 +95,12 @@ std::vector<std::string> terminfoFolders() {
 // Whether each place that may hold the entry of `term` holds a regular file or nothing: libtinfo
 // opens and reads what it finds there, which for a FIFO or a terminal waits without end. The
 // entry lies under the folder of its first letter, or of that letter's hex code.
-bool entryIsNoneButFiles(const char* term) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+bool entryPlacesHoldOnlyFiles(const char* term) {
+    constexpr char kHexDigits[] = "0123456789abcdef";
+    const auto first = static_cast<unsigned char>(term[0]);
+    const std::string hex{kHexDigits[first >> 4], kHexDigits[first & 15]};
     for (const std::string& folder : terminfoFolders()) {
-        for (const std::string& letter : {std::string(1, term[0]), std::string(hex)}) {
+        for (const std::string& letter : {std::string(1, term[0]), hex}) {
             struct stat status;
             const std::string place = folder + "/" + letter + "/" + term;
             if (stat(place.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
@@ -126,7 +129,7 @@ TerminfoEntry readEntry(const char* term, int fd) {
 // libtinfo reads the entry once, with nothing to print on: it reports a damaged entry on
 // standard error, which is the terminal. Standard error is put back as it was afterwards.
 TerminfoEntry readTerminfo(const char* term) {
-    if (term == nullptr || *term == '\0' || !entryIsNoneButFiles(term)) return {};
+    if (term == nullptr || *term == '\0' || !entryPlacesHoldOnlyFiles(term)) return {};
     const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
     const int savedError = nowhere >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
     if (savedError >= 0) dup2(nowhere, STDERR_FILENO);

@@ -17,8 +17,8 @@ termios rawModes(const termios& saved) {
     termios raw = saved;
     // ICRNL stays as found: the terminal turns an Enter into a line end as it arrives, so one
     // typed ahead ends a line for whoever reads lines next (a script's `read`, the shell).
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          IXON | IXOFF);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | IXON | IXOFF);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
     raw.c_lflag |= ISIG;

@@ -55,16 +55,15 @@ TEST_F(Limits, ALimitTheProgramCannotWorkWithinEndsItWithALineOfItsOwn) {
         const char* locale;
         const char* typed;  // what makes the program reach the limit, after its start screen
         std::string line;
-    } cases[] = {
-        {"ulimit -f 4", "de_DE.UTF-8", "",
-         "wahl: die Dateigröße ist zu eng begrenzt (ulimit -f), nötig sind " +
-             neededForTheSegment()},
-        {"ulimit -f 4", "C.UTF-8", "",
-         "wahl: the file size limit (ulimit -f) is too low, it must allow " + neededForTheSegment()},
+    } cases[] =
+    { {"ulimit -f 4", "de_DE.UTF-8", "",
+       "wahl: die Dateigröße ist zu eng begrenzt (ulimit -f), nötig sind " + neededForTheSegment()},
+      {"ulimit -f 4", "C.UTF-8", "",
+       "wahl: the file size limit (ulimit -f) is too low, it must allow " + neededForTheSegment()},
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizers' runtime cannot start in so little memory
-        // A wrong key beeps, and the tone player's thread finds no room.
-        {"ulimit -v 8000", "de_DE.UTF-8", "x", "wahl: nicht genug Speicher oder Prozessplätze frei"},
-        {"ulimit -v 8000", "C.UTF-8", "x", "wahl: not enough memory or process slots free"},
+      // A wrong key beeps, and the tone player's thread finds no room.
+      {"ulimit -v 8000", "de_DE.UTF-8", "x", "wahl: nicht genug Speicher oder Prozessplätze frei"},
+      {"ulimit -v 8000", "C.UTF-8", "x", "wahl: not enough memory or process slots free"},
 #endif
     };
     for (const auto& c : cases) {
