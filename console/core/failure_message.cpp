@@ -7,25 +7,25 @@
 namespace schul {
 namespace {
 
-// A shortage's words, and what leads to the detail where it takes one.
+// A shortage's words, and what stands around the detail where it takes one.
 struct Wording {
     Shortage shortage;
-    std::string_view german, english;
-    std::string_view germanToDetail = {}, englishToDetail = {};
+    std::string_view english, german;
+    std::string_view englishBeforeDetail = {}, germanBeforeDetail = {}, afterDetail = {};
 };
 
 constexpr std::array<Wording, 6> kWordings = {{
-    {Shortage::terminal, "Standardeingabe und -ausgabe müssen ein Terminal sein",
-     "standard input and output must be a terminal"},
-    {Shortage::memory, "nicht genug Speicher oder Prozessplätze frei",
-     "not enough memory or process slots free"},
-    {Shortage::fileSize, "die Dateigröße ist zu eng begrenzt (ulimit -f)",
-     "the file size limit (ulimit -f) is too low", ", nötig sind ", ", it must allow "},
-    {Shortage::space, "kein Platz mehr für den Bildschirmspeicher",
-     "no space left for the screen memory"},
-    {Shortage::openFiles, "zu viele offene Dateien", "too many open files"},
-    {Shortage::other, "das Terminal lässt sich nicht einrichten", "the terminal cannot be set up",
-     ": ", ": "},
+    {Shortage::terminal, "standard input and output must be a terminal",
+     "Standardeingabe und -ausgabe müssen ein Terminal sein"},
+    {Shortage::memory, "not enough memory or process slots free",
+     "nicht genug Speicher oder Prozessplätze frei"},
+    {Shortage::fileSize, "the file size limit (ulimit -f) is too low",
+     "die Dateigröße ist zu eng begrenzt (ulimit -f)", ", it must allow ", ", nötig sind "},
+    {Shortage::space, "no space left for the screen memory",
+     "kein Platz mehr für den Bildschirmspeicher"},
+    {Shortage::openFiles, "too many open files", "zu viele offene Dateien"},
+    {Shortage::other, "the terminal cannot be taken over",
+     "das Terminal lässt sich nicht übernehmen", " (", " (", ")"},
 }};
 
 constexpr std::pair<std::errc, Shortage> kErrors[] = {
@@ -50,11 +50,12 @@ std::string failureMessage(std::string_view program, Shortage shortage, std::str
     const Wording* wording = &kWordings.back();
     for (const Wording& candidate : kWordings)
         if (candidate.shortage == shortage) wording = &candidate;
-    const bool german = prefersGerman(locale);
-    std::string text(german ? wording->german : wording->english);
-    const std::string_view toDetail = german ? wording->germanToDetail : wording->englishToDetail;
-    if (!toDetail.empty() && !detail.empty()) text.append(toDetail).append(detail);
-    return std::string(program) + ": " + inCharacterSet(text, characterSetOf(locale)) + "\n";
+    std::string english(wording->english), german(wording->german);
+    if (!wording->englishBeforeDetail.empty() && !detail.empty()) {
+        english.append(wording->englishBeforeDetail).append(detail).append(wording->afterDetail);
+        german.append(wording->germanBeforeDetail).append(detail).append(wording->afterDetail);
+    }
+    return std::string(program) + ": " + localMessage(english, german, locale) + "\n";
 }
 
 }  // namespace schul

@@ -23,9 +23,9 @@ enum class Shortage {
 // The shortage a refused call's error stands for.
 Shortage shortageOf(std::error_code error);
 
-// "wahl: nicht genug Speicher oder Prozessplätze frei" and a line end: German when the locale
-// prefers it (as --help chooses), else English, in the locale's character set. `detail` follows
-// the text where it has a place for one: the size needed (fileSize), the system's words (other).
+// "wahl: nicht genug Speicher oder Prozessplätze frei" and a line end, as localMessage gives
+// it (German in a German locale, as --help). `detail` goes where the text has a place for one:
+// the size needed (fileSize), the system's words (other).
 std::string failureMessage(std::string_view program, Shortage shortage, std::string_view detail,
                            const LocaleSettings& locale);
 

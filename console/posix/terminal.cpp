@@ -11,6 +11,7 @@
 #include <string>
 
 #include "capabilities.h"
+#include "command_line.h"
 #include "descriptors.h"
 #include "display.h"
 #include "hand_over.h"
@@ -267,6 +268,16 @@ void TerminalPlatform::endOnLostTerminal() {
 }
 
 }  // namespace
+
+Lookup lookUpProgramFile(std::string_view name, const char* argv0) {
+    return lookUpProgramFile(
+        name, kSiteFolder, ownDirectory(argv0),
+        access("/proc/self/exe", R_OK) == 0 ? "/proc/self/exe" : (argv0 ? argv0 : ""));
+}
+
+std::string lookUpCommand(std::string_view name, const char* argv0) {
+    return lookUpCommand(name, ownDirectory(argv0));
+}
 
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
     openClosedStandardStreams();

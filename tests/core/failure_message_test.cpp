@@ -49,8 +49,8 @@ TEST(FailureMessage, OneLineInTheUsersLanguageWithTheDetailWhereItHasAPlace) {
         {Shortage::space, "", english, "ruckel: no space left for the screen memory\n"},
         {Shortage::openFiles, "", german, "ruckel: zu viele offene Dateien\n"},
         {Shortage::other, "terminal modes: Input/output error", english,
-         "ruckel: the terminal cannot be set up: terminal modes: Input/output error\n"},
-        {Shortage::other, "", german, "ruckel: das Terminal lässt sich nicht einrichten\n"},
+         "ruckel: the terminal cannot be taken over (terminal modes: Input/output error)\n"},
+        {Shortage::other, "", german, "ruckel: das Terminal lässt sich nicht übernehmen\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
