@@ -27,9 +27,13 @@ using test::writeScript;
 class HandOver : public SuiteLayout {
 protected:
     // The puzzle started from the menu, its board shown and waiting for an entry.
+    // The title's beep comes from the tone thread, which a loaded machine may run after the board
+    // is drawn: it is waited for, so that no later count of bells takes it for another's.
     void openThePuzzle() {
+        const int bells = static_cast<int>(term->bells().size());
         term->send("4");
         ASSERT_TRUE(term->waitForText("auf Tastendruck kann's losgehen!"));
+        ASSERT_TRUE(term->waitForBells(bells + 1));
         term->send("x");
         ASSERT_TRUE(term->waitFor(waitsForAnEntry, kDefaultTimeout, "the board and the prompt"));
     }
