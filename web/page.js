@@ -635,7 +635,7 @@
         ['↑', 'ArrowUp', 'ArrowUp', 'Pfeil hoch'], ['↓', 'ArrowDown', 'ArrowDown', 'Pfeil runter'],
         ['→', 'ArrowRight', 'ArrowRight', 'Pfeil rechts'], ['Pos1', 'Home', 'Home'],
         ['Ende', 'End', 'End'], ['Bild auf', 'PageUp', 'PageUp'], ['Bild ab', 'PageDown', 'PageDown'],
-        ['Leertaste', ' ', 'Space'], ['Eingabe', 'Enter', 'Enter']],
+        ['Leertaste', ' ', 'Space', '', true], ['Eingabe', 'Enter', 'Enter', '', true]],
     };
     const keyRow = document.getElementById('keys');
     const typing = document.getElementById('typing');

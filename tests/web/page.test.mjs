@@ -303,6 +303,18 @@ describe('the suite in a browser', () => {
     });
   }
 
+  for (const {row, key} of [{row: 'the menu\'s', key: null}, {row: 'the cursor keys\'', key: '3'}]) {
+    test(`held upright, every label of ${row} row fits its key`, async () => {
+      const page = await openSuite(browser, key ? echoServer.url : server.url,
+          {width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3});
+      if (key) await press(page, key);
+      const overflowing = await page.$$eval('#keys button, #f10, #sound', (buttons) => buttons
+          .filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent));
+      assert.deepEqual(overflowing, []);
+      await page.close();
+    });
+  }
+
   for (const {label, gives} of [
     {label: 'Eingabe', gives: 'a beep'},
     {label: 'Leertaste', gives: 'a beep'},
