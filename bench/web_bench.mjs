@@ -28,20 +28,28 @@ function sizes(names) {
   });
 }
 
-// Time in the page from the key's event to the frame that shows what the program drew for it.
+// Time in the page from the key's event to the frame after the one that shows what the program
+// drew for it, measured in the page itself.
 async function keyToFrame(page, key) {
   await page.evaluate(() => {
-    window.benchKeyAt = new Promise((resolve) => {
-      window.addEventListener('keydown', (event) => resolve(event.timeStamp), {once: true});
+    window.benchFrame = new Promise((resolve) => {
+      window.addEventListener('keydown', (event) => {
+        const check = () => {
+          if (window.schulprog.state() !== 'waiting') {
+            setTimeout(check, 0);
+            return;
+          }
+          window.schulprog.whenIdle().then(() => requestAnimationFrame(
+              () => resolve(performance.now() - event.timeStamp)));
+        };
+        setTimeout(check, 0);
+      }, {once: true});
     });
   });
   await page.keyboard.press(key);
-  const pressedAt = await page.evaluate(() => window.benchKeyAt);
+  const ms = await page.evaluate(() => window.benchFrame);
   await whenIdle(page);
-  const drawnAt = await page.evaluate(() => new Promise((resolve) => {
-    requestAnimationFrame(() => resolve(performance.now()));
-  }));
-  return drawnAt - pressedAt;
+  return ms;
 }
 
 // Opens the page in a new tab of `context` and gives the time from the navigation's start to
