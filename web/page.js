@@ -1,8 +1,8 @@
 // The page around the suite's module (schulprog.js): the 80 x 25 text screen drawn on a canvas
 // (box and block characters drawn as shapes that fill their cells), the keyboard and the
 // on-screen keys, the beep through Web Audio, and the screen as text for screen readers and
-// tests. Its state is kept in four parts, each the only writer of its own: the screen, the
-// keys, the tones and the session.
+// tests. Its state is kept in parts, each the only writer of its own: the screen, the session,
+// the tones, the layout and the keys; the service worker (sw.js) keeps the page's files.
 //
 // window.schulprog, for scripts and tests:
 //   screenText()   the 25 rows shown, each a string of 80 characters
