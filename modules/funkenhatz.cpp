@@ -262,7 +262,9 @@ void Funkenhatz::showResult(Level level, const Figures& figures) {
     if (newBest && before)
         frames.text("Neuer Bestwert in " + stufe + "! Vorher: " + bestText(*before));
     else if (newBest)
-        frames.text("Deine erste Runde in " + stufe + ": ab jetzt dein Bestwert.");
+        frames.text("Dein erster Bestwert in " + stufe + ".");
+    else if (!before)
+        frames.text("Noch kein Bestwert in " + stufe + ": fang wenigstens einen Funken.");
     else if (before->date.empty())
         frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));
     else

@@ -42,6 +42,7 @@ int roundsOf(const ResultsEntries& entries, Level level) {
 
 bool keepRound(ResultsEntries& entries, Level level, const Figures& round, std::string_view date) {
     entries.set(key(level, "runden"), std::min(roundsOf(entries, level) + 1, kMostRounds));
+    if (round.caught == 0) return false;  // all gone out: nothing to beat
     const Best played = bestOfRound(round, date);
     const std::optional<Best> kept = bestOf(entries, level);
     if (kept && !better(played, *kept)) return false;

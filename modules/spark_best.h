@@ -32,7 +32,7 @@ std::optional<Best> bestOf(const ResultsEntries& entries, Level level);
 int roundsOf(const ResultsEntries& entries, Level level);
 
 // Counts the round played on `date` and keeps it as the level's best when it is better than the
-// one kept (or none is); true when it is.
+// one kept (or none is); true when it is. A round without a spark caught is never the best.
 bool keepRound(ResultsEntries& entries, Level level, const Figures& round, std::string_view date);
 
 }  // namespace schul::funkenhatz

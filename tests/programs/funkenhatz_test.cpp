@@ -284,7 +284,7 @@ TEST(Funkenhatz, AScriptedRoundOfSparksThatGoOut) {
     EXPECT_EQ(f.panel(12), "kürzester Weg     " + std::to_string(fewest) + " Tasten");
     EXPECT_EQ(f.panel(13),
               "Weg               " + percent + " %   (100 % heißt: jedes Mal der kürzeste Weg)");
-    EXPECT_EQ(f.panel(15), "Deine erste Runde in Stufe 2: ab jetzt dein Bestwert.");
+    EXPECT_EQ(f.panel(15), "Dein erster Bestwert in Stufe 2.");
     EXPECT_EQ(f.row(22), "                        Eingabetaste: weiter mit Stufe 3");
     EXPECT_EQ(dumpScreen(f.platform.model),
               test::goldenScreen("funkenhatz_result.txt", f.platform.model));
@@ -301,6 +301,23 @@ TEST(Funkenhatz, AScriptedRoundOfSparksThatGoOut) {
                   std::to_string((roundMs + 500) / 1000) +
                   "\n"
                   "stufe.2.datum = 2026-03-02\n");
+}
+
+// Every spark let go: each goes out at its own deadline, which is the only thing that wakes the
+// program; the round is counted, but is no best round.
+TEST(Funkenhatz, ARoundOfSparksAllGoneOut) {
+    Fixture f;
+    f.pupil.emplace(always(Way::letGo));
+    f.platform.typeKeys({"2"});
+    EXPECT_EQ(f.run(), "");
+    EXPECT_EQ(f.round().size(), 15u);
+    EXPECT_EQ(f.platform.deadlineWakeUps, 15);
+    EXPECT_EQ(f.panel(9), "Funken gefangen   0 von 15");
+    EXPECT_EQ(f.panel(10), "Funken verpasst   15");
+    EXPECT_EQ(f.panel(13), "Weg               -   (kein Funke gefangen)");
+    EXPECT_EQ(f.panel(15), "Noch kein Bestwert in Stufe 2: fang wenigstens einen Funken.");
+    EXPECT_EQ(f.platform.results.files["funkenhatz.txt"],
+              "# Ergebnisse: funkenhatz\nstufe.2.runden = 1\n");
 }
 
 TEST(Funkenhatz, ASparkThatWaitsCostsNoWakeUpAndTheShortestWayIsAHundredPerCent) {
@@ -415,7 +432,7 @@ TEST(Funkenhatz, TheBestRoundOfEachLevelIsKept) {
     EXPECT_NE(secondResult.find("Runden in Stufe 1 bisher: 2"), std::string::npos);
     EXPECT_EQ(secondResult.find("Weg               100 %"), std::string::npos)
         << "the arrows took longer";
-    EXPECT_EQ(f.panel(15), "Deine erste Runde in Stufe 2: ab jetzt dein Bestwert.");
+    EXPECT_EQ(f.panel(15), "Dein erster Bestwert in Stufe 2.");
     EXPECT_EQ(f.panel(16), "Runden in Stufe 2 bisher: 1");
 
     const auto entries = ResultsEntries::parse(f.platform.results.files["funkenhatz.txt"]);

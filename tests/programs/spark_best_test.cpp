@@ -68,13 +68,16 @@ TEST(SparkBest, MoreSparksCountFirstThenShorterWaysThenLessTime) {
     }
 }
 
-TEST(SparkBest, ARoundWithoutASparkCaughtIsKeptAsNoWayAtAll) {
+// A round in which every spark went out is counted, but is no best round: not as the first one,
+// and not over another such round by its time alone.
+TEST(SparkBest, ARoundWithoutASparkCaughtIsCountedButNeverTheBest) {
     ResultsEntries entries = *ResultsEntries::parse("");
-    EXPECT_TRUE(keepRound(entries, Level::goingOut, roundOf(0, 0, 0, 75000), "2026-03-02"));
-    EXPECT_EQ(bestOf(entries, Level::goingOut), (Best{0, 0, 75, "2026-03-02"}));
-    EXPECT_EQ(entries.format("funkenhatz"),
-              "# funkenhatz\nstufe.2.runden = 1\nstufe.2.gefangen = 0\nstufe.2.wege_prozent = 0\n"
-              "stufe.2.zeit_s = 75\nstufe.2.datum = 2026-03-02\n");
+    EXPECT_FALSE(keepRound(entries, Level::goingOut, roundOf(0, 0, 0, 75000), "2026-03-02"));
+    EXPECT_FALSE(keepRound(entries, Level::goingOut, roundOf(0, 0, 0, 70000), "2026-03-02"));
+    EXPECT_EQ(bestOf(entries, Level::goingOut), std::nullopt);
+    EXPECT_EQ(entries.format("funkenhatz"), "# funkenhatz\nstufe.2.runden = 2\n");
+    EXPECT_TRUE(keepRound(entries, Level::goingOut, roundOf(1, 9, 3, 80000), "2026-03-03"));
+    EXPECT_EQ(bestOf(entries, Level::goingOut), (Best{1, 33, 80, "2026-03-03"}));
 }
 
 }  // namespace
