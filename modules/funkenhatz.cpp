@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "frames.h"
@@ -75,10 +76,12 @@ std::string minutesText(int seconds) {
     return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest) + " min";
 }
 
-// "02.03.2026" of "2026-03-02"; any other text as it stands (code page 437).
-std::string dateText(std::string_view date) {
-    const bool iso = date.size() == 10 && date[4] == '-' && date[7] == '-';
-    if (!iso) return cp437FromUtf8(date);
+// "02.03.2026" of "2026-03-02"; nothing for any other text (the file is a teacher's to edit).
+std::optional<std::string> dateText(std::string_view date) {
+    static constexpr std::string_view kForm = "0000-00-00";
+    if (date.size() != kForm.size()) return std::nullopt;
+    for (std::size_t i = 0; i < date.size(); ++i)
+        if (kForm[i] == '-' ? date[i] != '-' : date[i] < '0' || date[i] > '9') return std::nullopt;
     return std::string(date.substr(8, 2)) + "." + std::string(date.substr(5, 2)) + "." +
            std::string(date.substr(0, 4));
 }
@@ -88,7 +91,7 @@ std::string bestText(const Best& best) {
            minutesText(best.seconds);
 }
 
-// A figure of the result screen: its label, then the value from column 20 of the panel.
+// A figure of the result screen: its label, then its value, the values of all in one column.
 std::string figureLine(std::string_view label, const std::string& value) {
     std::string line(label);
     line.resize(std::max<std::size_t>(line.size() + 1, 18), ' ');
@@ -265,18 +268,17 @@ void Funkenhatz::showResult(Level level, const Figures& figures) {
         frames.text("Dein erster Bestwert in " + stufe + ".");
     else if (!before)
         frames.text("Noch kein Bestwert in " + stufe + ": fang wenigstens einen Funken.");
-    else if (before->date.empty())
-        frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));
+    else if (const auto date = dateText(before->date))
+        frames.text("Dein Bestwert in " + stufe + " (" + *date + "): " + bestText(*before));
     else
-        frames.text("Dein Bestwert in " + stufe + " (" + dateText(before->date) +
-                    "): " + bestText(*before));
+        frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));
     frames.text("Runden in " + stufe +
                 " bisher: " + std::to_string(roundsOf(results.entries(), level)));
     frames.bottom();
     frames.row += 1;
     for (const std::string& line :
          training::wrapped(cp437FromUtf8(results.notice()), kScreenCols - 2))
-        frames.centred(line);
+        if (frames.row < kHintRow) frames.centred(line);
     frames.row = kHintRow;
     frames.centred(level == Level::hopping
                        ? "Eingabetaste: zurück zur Wahl der Stufe"_cp.str()

@@ -459,5 +459,44 @@ TEST(Funkenhatz, ResultsThatCannotBeKeptAreSaidOnTheResultScreen) {
     EXPECT_TRUE(f.platform.results.files.empty());
 }
 
+// What a teacher may leave in the file, and a folder of a long name with blanks that cannot be
+// written: the result screen keeps its frame and its rows.
+TEST(Funkenhatz, TheResultScreenKeepsItsShapeWhateverTheFileOrFolder) {
+    const std::string best =
+        "stufe.1.gefangen = 15\nstufe.1.wege_prozent = 100\nstufe.1.zeit_s = 30\n";
+    const struct {
+        const char* what;
+        std::string file;
+        bool writable;
+        std::string bestLine;  // row 15
+    } cases[] = {
+        {"a date of the teacher's own words",
+         best + "stufe.1.datum = am Montag nach den Ferien, als alle wieder gesund waren\n", true,
+         "Dein Bestwert in Stufe 1: 15 gefangen, 100 %, 0:30 min"},
+        {"a date almost in form", best + "stufe.1.datum = 2026-03-0x\n", true,
+         "Dein Bestwert in Stufe 1: 15 gefangen, 100 %, 0:30 min"},
+        {"a folder that cannot be written", best + "stufe.1.datum = 2026-02-27\n", false,
+         "Dein Bestwert in Stufe 1 (27.02.2026): 15 gefangen, 100 %, 0:30 min"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.platform.results.files["funkenhatz.txt"] = c.file;
+        f.platform.results.writable = c.writable;
+        std::string folder = "/home/Klasse 5b";
+        for (int i = 0; i < 40; ++i) folder += "/Ordner " + std::to_string(i);
+        f.platform.results.folder = folder;
+        f.pupil.emplace(always(Way::arrows));
+        f.platform.typeKeys({"1"});
+        EXPECT_EQ(f.run(), "");
+        EXPECT_EQ(f.panel(15), c.bestLine);
+        for (const int row : {6, 8, 9, 10, 11, 12, 13, 15, 16})
+            EXPECT_EQ(f.platform.model.at(row, 79).ch, 0xBA) << "the frame on row " << row;
+        EXPECT_EQ(f.row(22), "                        Eingabetaste: weiter mit Stufe 2");
+        EXPECT_EQ(f.row(23), "");
+        expectFitsIn80By24(f.platform.model);
+    }
+}
+
 }  // namespace
 }  // namespace schul
