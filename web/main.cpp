@@ -1,5 +1,7 @@
-// The page's module: the menu and the puzzle, run on the browser platform.
+// The page's module: the menu, the puzzle and the training programs built so far, run on the
+// browser platform.
 #include "console.h"
+#include "funkenhatz.h"
 #include "menu.h"
 #include "page_module.h"
 #include "puzzle.h"
@@ -19,8 +21,13 @@ void runPuzzle(schul::Platform& platform) {
     puzzle.run();
 }
 
+void runFunkenhatz(schul::Platform& platform) {
+    schul::Console console(platform);
+    schul::Funkenhatz{console}.run();
+}
+
 }  // namespace
 
 std::vector<schul::PageProgram> schul::modulePrograms() {
-    return {{"wahl", runMenu}, {"ruckel", runPuzzle}};
+    return {{"wahl", runMenu}, {"ruckel", runPuzzle}, {"funkhatz.tbc", runFunkenhatz}};
 }

@@ -222,13 +222,9 @@ std::int64_t TerminalPlatform::steadyMilliseconds() {
 }
 
 std::optional<DataFile> TerminalPlatform::readDataFile(std::string_view name) {
-    for (const std::string& folder : {std::string(kSiteFolder), selfDir_}) {
-        if (folder.empty()) continue;
-        const std::string path = folder + "/" + std::string(name);
-        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
-        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
-    }
-    return std::nullopt;
+    return firstDataFile({kSiteFolder, selfDir_}, name, '/', [](const std::string& path) {
+        return readSmallFile(path, DataFile::kMostBytes);
+    });
 }
 
 void TerminalPlatform::handTerminalTo(HandedTo next) {
