@@ -2,12 +2,27 @@
 #include "console.h"
 
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 #include "random.h"
 
 namespace schul {
+namespace {
+
+// `value` as printf's %0*d writes it: at least `width` characters, zeros after any sign. Without
+// printf, whose floating-point code would come along into the page's module.
+void appendZeroPadded(std::string& text, int value, int width) {
+    char digits[16];
+    const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+    const int length =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (value < 0) text += '-';
+    for (int pad = width - length - (value < 0 ? 1 : 0); pad > 0; --pad) text += '0';
+    text.append(digits, static_cast<std::size_t>(length));
+}
+
+}  // namespace
 
 void Console::clearScreen() {
     platform_.screen().clearScreen();
@@ -62,9 +77,12 @@ std::int64_t Console::milliseconds() {
 
 std::string Console::today() {
     const CalendarDate date = platform_.today();
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
-                  date.day % 100);
+    std::string text;
+    appendZeroPadded(text, date.year % 10000, 4);
+    text += '-';
+    appendZeroPadded(text, date.month % 100, 2);
+    text += '-';
+    appendZeroPadded(text, date.day % 100, 2);
     return text;
 }
 

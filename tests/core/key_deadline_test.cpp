@@ -64,9 +64,18 @@ TEST(KeyDeadline, AProgramThatWaitsOnWithoutKeysEndsTheScript) {
 }
 
 TEST(KeyDeadline, TodayIsWrittenAsYearMonthDay) {
-    Fixture f;
-    f.platform.date = {2027, 1, 9};
-    EXPECT_EQ(f.console.today(), "2027-01-09");
+    const struct {
+        CalendarDate date;
+        const char* text;
+    } cases[] = {{{2027, 1, 9}, "2027-01-09"},
+                 {{1999, 12, 31}, "1999-12-31"},
+                 {{812, 3, 4}, "0812-03-04"},       // four digits of the year, zeros ahead
+                 {{12027, 10, 10}, "2027-10-10"}};  // and no more than four
+    for (const auto& c : cases) {
+        Fixture f;
+        f.platform.date = c.date;
+        EXPECT_EQ(f.console.today(), c.text) << c.text;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "text.h"
@@ -169,6 +176,69 @@ TEST(ScreenModel, NumberText) {
     } cases[] = {{0, " 0 "},   {12, " 12 "},           {-7, "-7 "},
                  {53, " 53 "}, {1234567, " 1234567 "}, {2.5, " 2.5 "}};
     for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+}
+
+// Numbers that are no integer below 10^15 print as the fewest digits that read back as the same
+// number, the nearer where two are as short, in plain form unless the exponent form is shorter;
+// an integer in plain form shows all its digits.
+TEST(ScreenModel, NumberTextOfOtherNumbersIsTheShortestThatReadsBack) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1, " 0.1 "},
+        {-0.3, "-0.3 "},
+        {2.0 / 3, " 0.6666666666666666 "},
+        {123456.789, " 123456.789 "},
+        {1e15 + 0.5, " 1000000000000000.5 "},
+        {9.5e-5, " 9.5e-05 "},    // shorter than 0.000095
+        {1e-7, " 1e-07 "},        // two digits of exponent at least
+        {4.35e15, " 4.35e+15 "},  // shorter than its 16 digits
+        {1e16, " 1e+16 "},
+        {1e23, " 1e+23 "},  // the double nearest 10^23 lies below it
+        {12345678901234567890.0, " 12345678901234567168 "},     // exact, as long as 1.2...e+19
+        {1152921504606846976.0, " 1152921504606846976 "},       // 2^60
+        {5e-324, " 5e-324 "},                                   // the smallest
+        {1.7976931348623157e308, " 1.7976931348623157e+308 "},  // the largest
+        {0x1p-1021, " 4.450147717014403e-308 "},  // a power of two: the step below is narrower
+        {0x1p-1022, " 2.2250738585072014e-308 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.text;
+}
+
+// For any double: the text reads back as the same number, and no number of one digit fewer
+// does, neither the nearest of that length nor the one on its other side.
+TEST(ScreenModel, NumberTextOfAnyDoubleReadsBackAndIsNoLongerThanNeeded) {
+    std::mt19937_64 bits(20261225);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::bit_cast<double>(bits());
+        if (!std::isfinite(value) || (value == std::floor(value) && std::fabs(value) < 1e15))
+            continue;
+        const std::string text = numberText(value);
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        const std::size_t exponentAt = text.find('e');
+        const std::string mantissa = text.substr(0, exponentAt);
+        int digits = 0;
+        bool leading = true;
+        for (const char ch : mantissa) {
+            if (ch < '0' || ch > '9' || (leading && ch == '0')) continue;
+            leading = false;
+            ++digits;
+        }
+        if (exponentAt == std::string::npos && mantissa.find('.') == std::string::npos) continue;
+        if (digits < 2) continue;
+        // The nearest number of digits - 1 significant digits, and its neighbours.
+        char shorter[40];
+        std::snprintf(shorter, sizeof shorter, "%.*e", digits - 2, value);
+        const double lead = std::strtod(shorter, nullptr);
+        const int exponent = std::atoi(std::strchr(shorter, 'e') + 1);
+        const double unit = std::pow(10.0, exponent - (digits - 2));
+        for (const double candidate : {lead, lead - unit, lead + unit}) {
+            char written[40];
+            std::snprintf(written, sizeof written, "%.*e", digits - 2, candidate);
+            EXPECT_NE(std::strtod(written, nullptr), value) << text << " vs " << written;
+        }
+    }
 }
 
 }  // namespace
