@@ -22,10 +22,11 @@
   const COLS = 80;
   const TAKEN_FROM_BROWSER = 65536;
 
-  // The module loads while the page sets itself up, its code compiled from the start of the
-  // page on (index.html). A failure names the file it came from.
-  const loading = typeof createSchulprog !== 'function' ? Promise.reject('schulprog.js')
-    : new Promise((resolve, reject) => {
+  // A new instance of the module, of the code compiled from the start of the page on
+  // (index.html). The first, which runs the sessions, loads while the page sets itself up; a
+  // failure names the file it came from.
+  function newInstance() {
+    return new Promise((resolve, reject) => {
       const code = window.schulprogCode;
       const instantiateWasm = (imports, receive) => {
         code.then((module) => WebAssembly.instantiate(module, imports)
@@ -34,7 +35,10 @@
       };
       createSchulprog(code ? {schulPage: null, instantiateWasm} : {schulPage: null})
           .then(resolve, reject);
-    }).catch(() => Promise.reject('schulprog.wasm'));
+    });
+  }
+  const loading = typeof createSchulprog !== 'function' ? Promise.reject('schulprog.js')
+    : newInstance().catch(() => Promise.reject('schulprog.wasm'));
 
   // What the page takes from the module once it has loaded: the code point shown for each code
   // page 437 byte, the VGA palette in PC colour order (colour 6 is brown), and its key mapping.
@@ -758,6 +762,44 @@
     };
   })();
 
+  // --- The images: each program runs in an instance of the module of its own, as each program
+  // on the PC has a process of its own, while the instance of the session or of the program's
+  // caller waits for it to end. The screen passes from one to the next as the page keeps it. ---
+  const images = (function () {
+    let keptScreen = null;  // the module's screen model, as bytes
+
+    // How an image ends: thrown out of its instance, past the frames it leaves behind.
+    class Leaving {
+      constructor(replacedBy, status) {
+        this.replacedBy = replacedBy;
+        this.status = status;
+      }
+    }
+
+    return {
+      keepScreen(bytes) {
+        keptScreen = bytes;
+      },
+      keptScreen: () => keptScreen,
+      // Resolves to how the image ended: {replacedBy (the program's index, or -1), status}.
+      async run(program, depth) {
+        const instance = await newInstance();
+        instance.schulPage = page;
+        try {
+          await instance.ccall('schul_run_image', null, ['number', 'number'], [program, depth],
+              {async: true});
+        } catch (end) {
+          if (end instanceof Leaving) return end;
+          throw end;
+        }
+        throw new Error('an image ended without leaving');
+      },
+      leave(replacedBy, status) {
+        throw new Leaving(replacedBy, status);
+      },
+    };
+  })();
+
   // --- What the module calls (console/web/web_platform.cpp). ---
   const page = {
     show: screen.show,
@@ -768,6 +810,10 @@
     tonesFinished: tones.finished,
     queueTone: tones.queue,
     showKeyRow: keys.showRow,
+    keepScreen: images.keepScreen,
+    keptScreen: images.keptScreen,
+    runImage: images.run,
+    leaveImage: images.leave,
   };
 
   document.getElementById('restart').addEventListener('click', () => {

@@ -9,11 +9,14 @@ set(SCHUL_PLATFORM_TESTS web)
 set(SCHUL_TEST_FEATURES)  # no threads, no libvterm
 
 # What Debian's emscripten lacks of C++20 comes from the compatibility headers, ahead of every
-# source. The programs leave by exceptions that the page's program loader catches.
+# source. No C++ exception is caught in the page's module: a program leaves by ending the image it
+# runs in (console/web/page_programs.h), which spares every call the JavaScript round trip that
+# catching needs. The tests' own code catches the exceptions by which the headless console ends a
+# program; the libraries between let them pass.
 set(SCHUL_COMPAT_DIR ${PROJECT_SOURCE_DIR}/console/web/compat)
 include_directories(SYSTEM ${SCHUL_COMPAT_DIR})
-add_compile_options(-include ${SCHUL_COMPAT_DIR}/cxx20_compat.h -fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-include ${SCHUL_COMPAT_DIR}/cxx20_compat.h)
+set(SCHUL_TEST_COMPILE_OPTIONS -fexceptions)
 
 function(schul_platform_edge target)
 endfunction()
@@ -29,10 +32,13 @@ endmacro()
 # option that current node no longer knows).
 if(SCHUL_TESTS)
   include(cmake/googletest.cmake)
+  foreach(library gtest gtest_main gmock gmock_main)
+    target_compile_options(${library} PRIVATE ${SCHUL_TEST_COMPILE_OPTIONS})
+  endforeach()
   find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
 endif()
 function(schul_platform_test target)
-  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node
+  target_link_options(${target} PRIVATE -fexceptions -sNODERAWFS=1 -sENVIRONMENT=node
     -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
   add_test(NAME ${target} COMMAND ${NODE_EXECUTABLE} ${target}.js
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -4,6 +4,8 @@
 #   SCHUL_SITE_FOLDER                the folder searched for a school's own module files
 #   SCHUL_PLATFORM_TESTS             the folders under tests/ of this platform's own tests
 #   SCHUL_TEST_FEATURES              what this platform gives tests beyond the C++ library
+#   SCHUL_TEST_COMPILE_OPTIONS       what the tests' own code is built with beyond the rest (may
+#                                    be left unset)
 #   schul_platform_edge(target)      the edge library's flags and libraries
 #   schul_platform_program(target)   how a program file is linked
 #   schul_platform_products()        installing and packaging what was built

@@ -1,5 +1,5 @@
-// The functions the page calls: the start of a session on the browser platform, the key mapping
-// of its keyboard events, and the module's tables of glyphs and colours.
+// The functions the page calls: the start of a session and of a program's image on the browser
+// platform, the key mapping of its keyboard events, and the module's tables of glyphs and colours.
 #include <emscripten.h>
 
 #include "browser_keys.h"
@@ -20,9 +20,17 @@ schul::WebPlatform& platform() {
 extern "C" {
 
 // Starts the menu on the screen as it stands and returns its exit status when the last program
-// of the session has ended. The page calls it asynchronously: the program waits for keys.
+// of the session has ended. The page calls it asynchronously in the instance that runs the
+// session: it waits for the programs' images.
 EMSCRIPTEN_KEEPALIVE int schul_run_session() {
     return platform().runSession("wahl");
+}
+
+// Runs the program at `program` of the module's list in this fresh instance, its image, `depth`
+// children deep; the image ends through the page (pageLeaveImage), never by a return. The page
+// calls it asynchronously: the program waits for keys.
+EMSCRIPTEN_KEEPALIVE void schul_run_image(int program, int depth) {
+    platform().runImageProgram(static_cast<std::size_t>(program), depth);
 }
 
 // A keyboard event's Key string as the page passes keys (see keyFromPageCode), or -1 for no

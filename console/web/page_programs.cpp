@@ -1,5 +1,5 @@
-// The page's program loader: names to programs under the shared launch rules, replacement and
-// the end as exceptions caught by the loop that runs a chain of programs, the key row of each.
+// The page's program loader: names to programs under the shared launch rules, the chain of images
+// of a program and those that replace it, children one image deeper, the key row of each.
 #include "page_programs.h"
 
 #include <algorithm>
@@ -11,14 +11,6 @@
 
 namespace schul {
 namespace {
-
-// How a program leaves: replaced by another program of the page, or ended with a status.
-struct ReplacedBy {
-    std::size_t program;
-};
-struct EndedWith {
-    int status;
-};
 
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 constexpr LaunchError kNotFound = 53;
@@ -58,9 +50,25 @@ std::size_t PagePrograms::find(std::string_view file, bool appendExtension) cons
     return npos;
 }
 
-int PagePrograms::run(Platform& platform, std::string_view file) {
+int PagePrograms::run(std::string_view file) {
     const std::size_t program = find(file, false);
-    return program == npos ? kNotFound : runFrom(platform, program);
+    return program == npos ? kNotFound : runChain(program, 0);
+}
+
+int PagePrograms::runChain(std::size_t program, int depth) {
+    for (;;) {
+        const ImageEnd end = images_.runImage(program, depth);
+        if (!end.replacedBy) return end.status;
+        program = *end.replacedBy;
+    }
+}
+
+void PagePrograms::start(Platform& platform, std::size_t program, int depth) {
+    depth_ = depth;
+    showRowOf(program);
+    startWithPlainColours(platform.screen());
+    programs_[program].run(platform);
+    end(0);  // a main that returns ends as ordinarily as one that ends itself
 }
 
 void PagePrograms::showRowOf(std::size_t program) {
@@ -68,49 +76,29 @@ void PagePrograms::showRowOf(std::size_t program) {
     keyRows_.showKeyRow(keyRowFor(programs_[program].file));
 }
 
-int PagePrograms::runFrom(Platform& platform, std::size_t program) {
-    for (;;) {
-        try {
-            showRowOf(program);
-            startWithPlainColours(platform.screen());
-            programs_[program].run(platform);
-            return 0;  // a main that returns ends as ordinarily as one that ends itself
-        } catch (const ReplacedBy& replaced) {
-            program = replaced.program;
-        } catch (const EndedWith& ended) {
-            return ended.status;
-        }
-    }
-}
-
 LaunchError PagePrograms::replace(std::string_view file) {
     const std::size_t program = find(file, true);
     if (program == npos) return kNotFound;
-    throw ReplacedBy{program};
+    images_.leaveImage({program, 0});
 }
 
-LaunchError PagePrograms::command(Platform& platform, std::string_view command) {
+LaunchError PagePrograms::command(std::string_view command) {
     const std::size_t start = command.find_first_not_of(' ');
     if (start == std::string_view::npos) return kNotFound;
     command.remove_prefix(start);
     const std::size_t program = find(command.substr(0, command.find(' ')), false);
     if (program == npos) return kNotFound;
-    if (nestedChildren_ == kMostNestedChildren) return kNoMemoryForChild;
+    if (depth_ == kMostNestedChildren) return kNoMemoryForChild;
     const std::size_t caller = running_;
-    ++nestedChildren_;
-    try {
-        runFrom(platform, program);  // the caller ignores its child's exit status
-    } catch (...) {
-        --nestedChildren_;
-        throw;
-    }
-    --nestedChildren_;
+    const int depth = depth_;
+    runChain(program, depth + 1);  // the caller ignores its child's exit status
+    depth_ = depth;
     showRowOf(caller);  // the caller goes on
     return 0;
 }
 
 void PagePrograms::end(int status) {
-    throw EndedWith{status};
+    images_.leaveImage({std::nullopt, status});
 }
 
 }  // namespace schul

@@ -1,10 +1,13 @@
-// The programs of the page and the program loader between them: replacing a program and running
-// one as a child happen inside the one module the page loads; the loader tells the page which
-// keys to offer for the program that runs.
+// The programs of the page and the program loader between them. Each program runs in an image of
+// its own, as each program on the PC has a process of its own: replacing a program ends its image
+// and the next program starts in a new one; a child runs in a new image while its caller's waits.
+// The loader tells the page which keys to offer for the program that runs.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -37,41 +40,64 @@ protected:
     ~KeyRowDisplay() = default;
 };
 
-// Runs the page's programs on one platform. A program that replaces itself or ends leaves by
-// an exception of this class's own, which the loop that started it catches: the road from a
-// program to the one that replaces it, and back to a caller waiting for its child, is the call
-// stack of the module.
+// How an image ended: its program was replaced by the program of the list at `replacedBy`, or
+// it ended with `status`.
+struct ImageEnd {
+    std::optional<std::size_t> replacedBy;
+    int status = 0;
+};
+
+// The images the programs run in. On the page an image is a fresh instance of the module; the
+// screen passes from each image to the next as the page keeps it.
+class ProgramImages {
+public:
+    // Runs the program at `program` of the loader's list in a new image, `depth` children deep,
+    // and returns when that image has ended.
+    virtual ImageEnd runImage(std::size_t program, int depth) = 0;
+    // Ends the image that runs this code.
+    [[noreturn]] virtual void leaveImage(ImageEnd end) = 0;
+
+protected:
+    ~ProgramImages() = default;
+};
+
 class PagePrograms {
 public:
-    PagePrograms(std::vector<PageProgram> programs, KeyRowDisplay& keyRows)
-        : programs_(std::move(programs)), keyRows_(keyRows) {}
+    PagePrograms(std::vector<PageProgram> programs, KeyRowDisplay& keyRows, ProgramImages& images)
+        : programs_(std::move(programs)), keyRows_(keyRows), images_(images) {}
 
-    // Runs the program of file `file` and whatever replaces it, until one of them ends; gives the
-    // status it ended with, or 53 when the page has no such program. Each program's key row is
-    // shown as it starts, and the caller's again when a child has ended.
-    int run(Platform& platform, std::string_view file);
+    // Runs the program of file `file` and whatever replaces it, each in an image of its own,
+    // until one of them ends; gives the status it ended with, or 53 when the page has no such
+    // program.
+    int run(std::string_view file);
 
-    // Children nest in the module's stack; one more than this is refused as a lack of memory.
+    // In the image just started for it: runs the program at `program`, `depth` children deep,
+    // in 7 on 0 with its key row shown; its main's return ends the image with status 0.
+    [[noreturn]] void start(Platform& platform, std::size_t program, int depth);
+
+    // Children nest as images; one more than this is refused as a lack of memory.
     static constexpr int kMostNestedChildren = 200;
 
-    // The platform's launching, for programs that run inside `run`. `replace` returns only
-    // when the page has no program of that file name (53); `command` runs the program that is
-    // the command's first word as a child and returns when it has ended (0), or returns 53, or
-    // 7 when kMostNestedChildren children are running already.
+    // The platform's launching, for the program of this image. `replace` returns only when the
+    // page has no program of that file name (53); `command` runs the program that is the
+    // command's first word as a child and returns when it has ended (0), or returns 53, or 7 when
+    // the image is kMostNestedChildren children deep already; the caller's key row is shown again
+    // after its child.
     LaunchError replace(std::string_view file);
-    LaunchError command(Platform& platform, std::string_view command);
+    LaunchError command(std::string_view command);
     [[noreturn]] void end(int status);
 
 private:
     // The index of the program `file` names under the launch rules, or npos.
     std::size_t find(std::string_view file, bool appendExtension) const;
-    int runFrom(Platform& platform, std::size_t program);
+    int runChain(std::size_t program, int depth);
     void showRowOf(std::size_t program);
 
     std::vector<PageProgram> programs_;
     KeyRowDisplay& keyRows_;
-    std::size_t running_ = 0;  // the program whose key row is shown
-    int nestedChildren_ = 0;
+    ProgramImages& images_;
+    std::size_t running_ = 0;  // this image's program, whose key row is shown
+    int depth_ = 0;            // how many children deep this image runs
 };
 
 }  // namespace schul

@@ -1,10 +1,13 @@
 // The browser platform over the page's script (page.js): each call into the page is one small
-// function below, the waits suspend the program (Asyncify) until the page resolves them.
+// function below, the waits (and a child's image) suspend the program (Asyncify) until the page
+// resolves them.
 #include "web_platform.h"
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "tone.h"
 
@@ -31,6 +34,32 @@ EM_ASYNC_JS(void, pageWaitForToneStart, (), { await Module.schulPage.toneStarted
 EM_ASYNC_JS(void, pageFinishTones, (), { await Module.schulPage.tonesFinished(); });
 EM_JS(void, pageQueueTone, (const std::int16_t* samples, int count, int rate),
       { Module.schulPage.queueTone(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate); });
+
+// The screen the page keeps for the images: the module's ScreenModel byte for byte (a plain
+// block), each image starting on what the one before it left, as programs share the console
+// segment on the PC. Taking it leaves the model as it is while the page keeps none.
+EM_JS(void, pageKeepScreen, (const void* screen, int size), {
+    Module.schulPage.keepScreen(HEAPU8.slice(screen, screen + size));
+});
+EM_JS(void, pageTakeScreen, (void* screen, int size), {
+    const kept = Module.schulPage.keptScreen();
+    if (kept && kept.length === size) HEAPU8.set(kept, screen);
+});
+
+// Runs the program at `program` of the list in a new instance of the module, `depth` children
+// deep, and suspends until that image has ended; writes how it ended to `end`: the program that
+// replaced it, or -1, and the status it ended with.
+EM_ASYNC_JS(void, pageRunImage, (int program, int depth, int* end), {
+    const ended = await Module.schulPage.runImage(program, depth);
+    HEAP32[end >> 2] = ended.replacedBy;
+    HEAP32[(end >> 2) + 1] = ended.status;
+});
+
+// Ends this instance's image: the page drops the instance and goes on with the image that waits
+// for it. Never returns.
+EM_JS(void, pageLeaveImage, (int replacedBy, int status), {
+    Module.schulPage.leaveImage(replacedBy, status);
+});
 
 // The page offers the on-screen keys of `row` (KeyRow's order).
 EM_JS(void, pageShowKeyRow, (int row), {
@@ -130,9 +159,32 @@ int pageCodeFromKey(const std::string& key) {
 }
 
 int WebPlatform::runSession(std::string_view file) {
-    const int status = programs_.run(*this, file);
+    pageTakeScreen(&model_, sizeof model_);
+    const int status = programs_.run(file);
     show(true);
     return status;
+}
+
+void WebPlatform::runImageProgram(std::size_t program, int depth) {
+    pageTakeScreen(&model_, sizeof model_);
+    programs_.start(*this, program, depth);
+}
+
+ImageEnd WebPlatform::runImage(std::size_t program, int depth) {
+    static_assert(std::is_trivially_copyable_v<ScreenModel>);
+    pageKeepScreen(&model_, sizeof model_);
+    int end[2] = {-1, 0};
+    pageRunImage(static_cast<int>(program), depth, end);
+    pageTakeScreen(&model_, sizeof model_);
+    shownOnce_ = false;  // the page shows what the image left
+    if (end[0] < 0) return {std::nullopt, end[1]};
+    return {static_cast<std::size_t>(end[0]), 0};
+}
+
+void WebPlatform::leaveImage(ImageEnd end) {
+    pageKeepScreen(&model_, sizeof model_);
+    pageLeaveImage(end.replacedBy ? static_cast<int>(*end.replacedBy) : -1, end.status);
+    std::abort();  // the page has dropped this instance
 }
 
 void WebPlatform::show(bool cursorVisible) {
@@ -209,7 +261,7 @@ LaunchError WebPlatform::replaceProgram(std::string_view file) {
 }
 
 LaunchError WebPlatform::runCommand(std::string_view command) {
-    return programs_.command(*this, command);
+    return programs_.command(command);
 }
 
 void WebPlatform::exitProgram(int status) {

@@ -1,6 +1,6 @@
 // The browser platform: the screen drawn by the page on a canvas, keys from the page's keyboard
-// events and on-screen keys, tones through Web Audio, and the page's programs run inside the
-// module.
+// events and on-screen keys, tones through Web Audio, and the page's programs run in instances of
+// the module.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,20 @@ public:
     std::string where() override { return "der Speicher dieses Browsers"; }
 };
 
-class WebPlatform : public Platform, private KeyRowDisplay {
+// The platform of one instance of the page's module: the instance that runs the session, or an
+// image that runs one program (page_programs.h).
+class WebPlatform : public Platform, private KeyRowDisplay, private ProgramImages {
 public:
     explicit WebPlatform(std::vector<PageProgram> programs)
-        : programs_(std::move(programs), *this) {}
+        : programs_(std::move(programs), *this, *this) {}
 
-    // Runs the program of file `file` (and whatever replaces it) to its end, then shows the
-    // screen it left with the cursor at its place; gives the status it ended with.
+    // Runs the program of file `file` and whatever replaces it, each in an image of its own, on
+    // the screen as the page keeps it, to the end of the last; then shows the screen it left with
+    // the cursor at its place; gives the status it ended with.
     int runSession(std::string_view file);
+    // In the image just started for it: runs the program at `program` of the list, `depth`
+    // children deep, on the screen as the page keeps it, until the image ends.
+    [[noreturn]] void runImageProgram(std::size_t program, int depth);
 
     ScreenModel& screen() override { return model_; }
     std::string pollKey() override;
@@ -54,6 +60,8 @@ private:
     // while the program runs, the page shows nothing new.
     void show(bool cursorVisible = false);
     void showKeyRow(KeyRow row) override;
+    ImageEnd runImage(std::size_t program, int depth) override;
+    [[noreturn]] void leaveImage(ImageEnd end) override;
 
     PagePrograms programs_;
     ScreenModel model_;

@@ -1,5 +1,6 @@
 // The page's program loader: which names are programs of the page, the road of replacements
-// and children, what a caller sees of its child's end, and the key row shown for each program.
+// and children through their images, what a caller sees of its child's end, and the key row shown
+// for each program.
 #include "page_programs.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,31 @@ namespace schul {
 namespace {
 
 // A platform whose launching is the loader's, recording what the programs did and the key rows
-// the loader showed.
-struct LoaderPlatform : HeadlessPlatform, KeyRowDisplay {
-    explicit LoaderPlatform(std::vector<PageProgram> list) : programs(std::move(list), *this) {}
+// the loader showed. Its images run one inside the other on this one platform (the page's own in
+// instances of the module, page.test.mjs); an image is left by an exception its start catches.
+struct LoaderPlatform : HeadlessPlatform, KeyRowDisplay, ProgramImages {
+    explicit LoaderPlatform(std::vector<PageProgram> list)
+        : programs(std::move(list), *this, *this) {}
     PagePrograms programs;
     std::vector<KeyRow> rows;
+    std::vector<int> imageDepths;
     LaunchError replaceProgram(std::string_view file) override { return programs.replace(file); }
-    LaunchError runCommand(std::string_view command) override {
-        return programs.command(*this, command);
-    }
+    LaunchError runCommand(std::string_view command) override { return programs.command(command); }
     [[noreturn]] void exitProgram(int status) override { programs.end(status); }
     void showKeyRow(KeyRow row) override { rows.push_back(row); }
+
+    struct Left {
+        ImageEnd end;
+    };
+    ImageEnd runImage(std::size_t program, int depth) override {
+        imageDepths.push_back(depth);
+        try {
+            programs.start(*this, program, depth);
+        } catch (const Left& left) {
+            return left.end;
+        }
+    }
+    [[noreturn]] void leaveImage(ImageEnd end) override { throw Left{end}; }
 };
 
 LoaderPlatform& loader(Platform& p) {
@@ -57,6 +72,7 @@ struct Outcome {
     int status;
     std::vector<std::string> events;
     std::vector<KeyRow> rows;
+    std::vector<int> imageDepths;  // of each image started, in order
 };
 
 Outcome runWithKeys(std::vector<std::string> keys,
@@ -64,8 +80,8 @@ Outcome runWithKeys(std::vector<std::string> keys,
                                                      {"ruckel", puzzleProgram}}) {
     LoaderPlatform platform(std::move(list));
     platform.typeKeys(keys);
-    const int status = platform.programs.run(platform, "wahl");
-    return {status, platform.events, platform.rows};
+    const int status = platform.programs.run("wahl");
+    return {status, platform.events, platform.rows, platform.imageDepths};
 }
 
 TEST(PagePrograms, TheRoadOfOneVisitToThePuzzle) {
@@ -73,6 +89,9 @@ TEST(PagePrograms, TheRoadOfOneVisitToThePuzzle) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.events, (std::vector<std::string>{"menu c ruckel", "puzzle r wahl.exe",
                                                     "menu e 0", "child gave 0", "menu e 0"}));
+    // Each program in an image of its own: the menu, the puzzle as its child, the menu that
+    // replaced the puzzle, still a child.
+    EXPECT_EQ(run.imageDepths, (std::vector<int>{0, 1, 1}));
 }
 
 TEST(PagePrograms, NamesThatAreNoProgramOfThePageAreNotFound) {
@@ -133,6 +152,8 @@ TEST(PagePrograms, ChildrenNestUpToTheLimitAndOneMoreIsRefusedForLackOfMemory) {
     EXPECT_EQ(std::count_if(run.events.begin(), refused,
                             [](const std::string& e) { return e.ends_with("c ruckel"); }),
               PagePrograms::kMostNestedChildren + 1);
+    EXPECT_EQ(*std::max_element(run.imageDepths.begin(), run.imageDepths.end()),
+              PagePrograms::kMostNestedChildren);
 }
 
 // Each program of the chain starts in 7 on 0, whatever colours the one before it left in force.
@@ -147,14 +168,14 @@ TEST(PagePrograms, EveryProgramStartsInLightGreyOnBlack) {
     coloursAtStart.clear();
     LoaderPlatform platform({{"wahl", colouredProgram}, {"ruckel", colouredProgram}});
     platform.typeKeys({"c ruckel", "r wahl.exe", "e 0", "e 0"});
-    platform.programs.run(platform, "wahl");
+    platform.programs.run("wahl");
     EXPECT_EQ(coloursAtStart,
               std::vector<Attribute>(3, kLightGreyOnBlack));  // the menu, the puzzle, the menu
 }
 
 TEST(PagePrograms, RunningAFileThatIsNoProgramOfThePageGivesNotFound) {
     LoaderPlatform platform({{"wahl", menuProgram}});
-    EXPECT_EQ(platform.programs.run(platform, "ruckel"), 53);
+    EXPECT_EQ(platform.programs.run("ruckel"), 53);
     EXPECT_TRUE(platform.events.empty());
     EXPECT_TRUE(platform.rows.empty());
 }
