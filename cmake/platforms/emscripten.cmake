@@ -18,6 +18,9 @@ include_directories(SYSTEM ${SCHUL_COMPAT_DIR})
 add_compile_options(-include ${SCHUL_COMPAT_DIR}/cxx20_compat.h)
 set(SCHUL_TEST_COMPILE_OPTIONS -fexceptions)
 
+# The page's build reads its module for the functions to instrument (web/suspending_functions.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 function(schul_platform_edge target)
 endfunction()
 function(schul_platform_program target)
