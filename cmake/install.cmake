@@ -87,6 +87,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.metainfo.xml
         DESTINATION share/metainfo RENAME org.example.schulprog.metainfo.xml)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.lintian-overrides
+        DESTINATION share/lintian/overrides RENAME schulprog)
 
 # What an install and the package hold, built by `make package` before cpack, which itself builds
 # nothing more (a build folder with the tests would otherwise build all of them for it).
