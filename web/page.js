@@ -85,6 +85,7 @@
     const FONT = '"DejaVu Sans Mono", "Noto Sans Mono", Cousine, Consolas, Menlo, ' +
         '"Liberation Mono", "Courier New", monospace';
     const BLANK = (0x20 << 8) | 0x07;
+    const FRAME_MS = 1000 / 60;
 
     const shown = new Uint8Array(ROWS * COLS * 2);  // code page 437 byte and attribute per cell
     for (let i = 0; i < ROWS * COLS; ++i) {
@@ -243,8 +244,11 @@
       fill = colour;
     }
 
-    // A character's own width (the browser measures it with the spacing of a run).
+    // A character's own width (the browser measures it with the spacing of a run). The font is
+    // a monospaced one: its letters, digits and signs of ASCII are as wide as its M.
     function advanceOf(glyph) {
+      const cp = glyph.codePointAt(0);
+      if (cp > 0x20 && cp < 0x7f) return geometry.cellW - 2 * geometry.inset;
       if (!advances.has(glyph)) {
         const spacing = geometry.runs ? 2 * geometry.inset : 0;
         advances.set(glyph, context.measureText(glyph).width - spacing);
@@ -252,10 +256,86 @@
       return advances.get(glyph);
     }
 
-    // One cell's background (unless it shows it already: it was blank on it), and its character
-    // unless that is text of the font's own width, which goes into `run` (a blank continues a
-    // run); gives whether the run goes on.
-    function drawCell(index, before, run) {
+    // What a frame paints, in three layers of few calls each: the backgrounds, a rectangle for
+    // each stretch of a row in one colour; the box and block shapes, a path for each colour; the
+    // characters, a call for each run of one colour in adjacent cells of a row (a blank continues
+    // a run) and one for each character of another width. The cells do not overlap: the layers
+    // give what painting cell after cell would.
+    const layers = {
+      fills: [],  // [colour, first cell, cells]
+      shapes: new Map(),  // colour: [x, y, width, height, ...]
+      texts: [],  // [colour, text, x, y]
+      run: {start: -1, text: '', fg: ''},
+
+      fill(index, colour) {
+        const last = this.fills[this.fills.length - 1];
+        if (last && last[0] === colour && last[1] + last[2] === index && index % COLS !== 0) {
+          ++last[2];
+        } else {
+          this.fills.push([colour, index, 1]);
+        }
+      },
+      shape(colour, x, y, rects) {
+        if (!this.shapes.has(colour)) this.shapes.set(colour, []);
+        const list = this.shapes.get(colour);
+        for (const [rx, ry, w, h] of rects) list.push(x + rx, y + ry, w, h);
+      },
+      text(colour, text, x, y) {
+        this.texts.push([colour, text, x, y]);
+      },
+      // Adds a character to the run, which it starts or continues; false when it cannot.
+      addToRun(index, glyph, fg) {
+        const run = this.run;
+        if (run.text && (fg !== run.fg || index !== run.start + run.text.length)) this.endRun();
+        if (!run.text) Object.assign(run, {start: index, fg});
+        run.text += glyph;
+      },
+      continueRunWithBlank(index) {
+        const run = this.run;
+        if (!run.text || index !== run.start + run.text.length) return false;
+        run.text += ' ';
+        return true;
+      },
+      endRun() {
+        const run = this.run;
+        if (!run.text) return;
+        const {cellW, cellH, baseline, inset} = geometry;
+        this.text(run.fg, run.text.trimEnd(), (run.start % COLS) * cellW + inset,
+            Math.floor(run.start / COLS) * cellH + baseline);
+        run.text = '';
+      },
+
+      // Paints the layers; gives whether there was anything to paint.
+      paint() {
+        const {cellW, cellH} = geometry;
+        const any = this.fills.length + this.shapes.size + this.texts.length > 0;
+        for (const [colour, first, cells] of this.fills) {
+          setFill(colour);
+          context.fillRect((first % COLS) * cellW, Math.floor(first / COLS) * cellH,
+              cells * cellW, cellH);
+        }
+        for (const [colour, rects] of this.shapes) {
+          setFill(colour);
+          context.beginPath();
+          for (let i = 0; i < rects.length; i += 4) {
+            context.rect(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
+          }
+          context.fill();
+        }
+        for (const [colour, text, x, y] of this.texts) {
+          setFill(colour);
+          context.fillText(text, x, y);
+        }
+        this.fills.length = 0;
+        this.shapes.clear();
+        this.texts.length = 0;
+        return any;
+      },
+    };
+
+    // One cell's background (unless it shows it already: it was blank on it), and its character;
+    // gives whether the run of characters goes on.
+    function drawCell(index, before) {
       const {cellW, cellH, baseline} = geometry;
       const x = (index % COLS) * cellW;
       const y = Math.floor(index / COLS) * cellH;
@@ -267,48 +347,22 @@
       const cp = glyph.codePointAt(0);
       const blankBefore = before >> 8 === 0x20 && ((before >> 4) & 0x07) === background;
       if (!blankBefore || cp in SHADES) {
-        setFill(cp in SHADES ? mix(fg, bg, SHADES[cp]) : bg);
-        context.fillRect(x, y, cellW, cellH);
+        layers.fill(index, cp in SHADES ? mix(fg, bg, SHADES[cp]) : bg);
       }
-      if (cp === 0x20 || cp === 0xa0) return run.continueWithBlank(index);
+      if (cp === 0x20 || cp === 0xa0) return layers.continueRunWithBlank(index);
       if (cp in SHADES) return false;
+      if (cp in BOX_ARMS || cp in BLOCKS) {
+        layers.shape(fg, x, y, shapeOf(cp));
+        return false;
+      }
       const textWidth = cellW - 2 * geometry.inset;
-      if (!(cp in BOX_ARMS) && !(cp in BLOCKS) && geometry.runs &&
-          Math.abs(advanceOf(glyph) - textWidth) < 0.01) {
-        run.add(index, glyph, fg);
+      if (geometry.runs && Math.abs(advanceOf(glyph) - textWidth) < 0.01) {
+        layers.addToRun(index, glyph, fg);
         return true;
       }
-      setFill(fg);
-      if (cp in BOX_ARMS || cp in BLOCKS) {
-        for (const [rx, ry, w, h] of shapeOf(cp)) context.fillRect(x + rx, y + ry, w, h);
-      } else {
-        context.fillText(glyph, x + (cellW - advanceOf(glyph)) / 2, y + baseline);
-      }
+      layers.text(fg, glyph, x + (cellW - advanceOf(glyph)) / 2, y + baseline);
       return false;
     }
-
-    // Characters of one colour in adjacent cells of a row, drawn in one call once the run ends.
-    const run = {
-      start: -1, text: '', fg: '',
-      add(index, glyph, fg) {
-        if (this.text && (fg !== this.fg || index !== this.start + this.text.length)) this.end();
-        if (!this.text) Object.assign(this, {start: index, fg});
-        this.text += glyph;
-      },
-      continueWithBlank(index) {
-        if (!this.text || index !== this.start + this.text.length) return false;
-        this.text += ' ';
-        return true;
-      },
-      end() {
-        if (!this.text) return;
-        const {cellW, cellH, baseline, inset} = geometry;
-        setFill(this.fg);
-        context.fillText(this.text.trimEnd(), (this.start % COLS) * cellW + inset,
-            Math.floor(this.start / COLS) * cellH + baseline);
-        this.text = '';
-      },
-    };
 
     function requestDraw() {
       if (frameQueued) return;
@@ -317,19 +371,22 @@
     }
 
     // Draws the cells that changed since the last frame, and the cursor where it is shown.
+    let lastDrawMs = -Infinity;  // when a frame last painted something
     function draw() {
       frameQueued = false;
       for (let i = 0; i < ROWS * COLS; ++i) {
         const cell = (shown[2 * i] << 8) | shown[2 * i + 1];
-        if (i % COLS === 0) run.end();
+        if (i % COLS === 0) layers.endRun();
         if (drawn[i] !== cell || i === drawnCursor) {
-          if (!drawCell(i, i === drawnCursor ? -1 : drawn[i], run)) run.end();
+          if (!drawCell(i, i === drawnCursor ? -1 : drawn[i])) layers.endRun();
           drawn[i] = cell;
         } else {
-          run.end();
+          layers.endRun();
         }
       }
-      run.end();
+      layers.endRun();
+      const painted = layers.paint();
+      if (painted || drawnCursor !== -1 || shownCursor.visible) lastDrawMs = performance.now();
       drawnCursor = -1;
       if (shownCursor.visible) {
         const {cellW, cellH, line} = geometry;
@@ -374,7 +431,15 @@
       show(newCells, row, col, visible) {
         shown.set(newCells);
         Object.assign(shownCursor, {row, col, visible});
-        requestDraw();
+        // After a frame's time without drawing, at once: the next frame would only show it
+        // later; else with that frame, once for all that is shown until then.
+        const idle = !frameQueued && geometry.ratio !== 0 &&
+            performance.now() - lastDrawMs >= FRAME_MS;
+        if (idle) {
+          draw();
+        } else {
+          requestDraw();
+        }
       },
       drawing: () => frameQueued,
       // `callback` runs after every frame drawn.
@@ -465,16 +530,23 @@
     let starts = [];  // page times of the tones that have not started yet
     const log = [];
     const soundSwitch = document.getElementById('sound');
-    let muted = false;
-    try {
-      muted = localStorage.getItem(SETTING) === 'off';
-    } catch (error) {
-      muted = false;  // no storage: the sound is on
+    // Whether the sound is off, read from the storage once it is needed (and once the first
+    // screen is there): the first reading of the storage takes milliseconds off the start.
+    let muted = null;
+    function isMuted() {
+      if (muted === null) {
+        try {
+          muted = localStorage.getItem(SETTING) === 'off';
+        } catch (error) {
+          muted = false;  // no storage: the sound is on
+        }
+        soundSwitch.setAttribute('aria-pressed', String(muted));
+      }
+      return muted;
     }
-    soundSwitch.setAttribute('aria-pressed', String(muted));
 
     function startAudio() {
-      if (muted) return;
+      if (isMuted()) return;
       if (audio === null) {
         const Context = window.AudioContext || window.webkitAudioContext;
         try {
@@ -503,7 +575,7 @@
       }
     }
     soundSwitch.addEventListener('pointerdown', (event) => event.preventDefault());
-    soundSwitch.addEventListener('click', () => setMuted(!muted));
+    soundSwitch.addEventListener('click', () => setMuted(!isMuted()));
 
     function waiting() {
       const now = performance.now();
@@ -532,7 +604,7 @@
       const seconds = samples.length / rate;
       starts.push(start);
       endMs = start + seconds * 1000;
-      const audioStart = audio && !muted ? schedule(samples, rate) : null;
+      const audioStart = audio && !isMuted() ? schedule(samples, rate) : null;
       log.push({queuedAtMs, atMs: start, audioStart, seconds, rate, samples});
       if (log.length > LOG_LENGTH) log.shift();
     }
@@ -540,6 +612,7 @@
     const afterMs = (ms) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
     return {
       startAudio,
+      showSetting: isMuted,
       waiting,
       queue,
       // Resolves when the next waiting tone has started.
@@ -840,13 +913,17 @@
     });
   }
 
-  layout.fit();
+  // The screen is fitted in the first frame (keys.showRow queued that), so that the module's
+  // code, fetched since the head of the page, starts compiling before it.
   loading.then((instance) => {
     adoptModule(instance);
     instance.schulPage = page;
     keys.adoptEarlyKeys();
     session.run();
-    session.whenIdle().then(keepForOffline);
+    session.whenIdle().then(() => {
+      tones.showSetting();
+      keepForOffline();
+    });
   }, async (file) => {
     // Opened as a file, the page keeps the message that says how to serve it; from a server it
     // says which file could not be loaded and why.
