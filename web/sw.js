@@ -53,6 +53,10 @@ self.addEventListener('activate', (event) => {
 // network.
 const NAMES = new Set(Object.keys(FILES).map((file) => file.split('?')[0]));
 
+// The build's store, opened once for all the fetches this worker answers.
+let opened = null;
+const ownStore = () => opened || (opened = caches.open(STORE));
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const scope = new URL(self.registration.scope);
@@ -66,7 +70,7 @@ self.addEventListener('fetch', (event) => {
   if (!isPage && !NAMES.has(path)) return;
   const file = isPage ? 'index.html' : path + url.search;
   event.respondWith((async () => {
-    const store = await caches.open(STORE);
+    const store = await ownStore();
     return (await store.match(file)) || (!isPage && await caches.match(file)) || fetch(request);
   })());
 });
