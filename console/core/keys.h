@@ -8,14 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace schul {
+#include "pc_keys.h"
 
-// Key strings of keys without a character: NUL and the PC scan code.
-inline std::string scanCodeKey(int code) {
-    return std::string{'\0', static_cast<char>(code)};
-}
-// Any sequence the decoder does not know, and a typed character code page 437 lacks.
-inline const std::string kUnknownKey{"\0\0", 2};
+namespace schul {
 
 struct DecodedKey {
     enum class Status { key, needMore } status = Status::needMore;
