@@ -176,6 +176,41 @@ const std::vector<Case>& decodingCases() {
         {"\x1b[200~hi\x1b[201~", {kNone, "h", "i", kNone}},  // paste markers
         {"\x1b[", {kNone}, true},
         {"\x1b[1;2", {kNone}, true},  // cut short at the end
+        // What terminals report is one key each, whatever it holds: mouse reports (X10, SGR,
+        // urxvt), focus events, and the strings OSC, DCS, APC, PM, SOS up to BEL or ST.
+        {"\x1b[M !!", {kNone}},           // X10: a click at column 1, row 1
+        {"\x1b[M 4%", {kNone}},           // X10: column 20, row 5, its bytes "4" and "%"
+        {"\x1b[M#\x1b\x7f", {kNone}},     // X10 bytes that are Escape and DEL
+        {"\x1b[M\xff\xc3\xa4", {kNone}},  // X10 beyond column 95: bytes that are not UTF-8
+        {"\x1b[M\x07\0\x1b"s, {kNone}},   // X10 bytes that are BEL, NUL, Escape
+        {"\x1b[<0;20;5M", {kNone}},       // SGR: press
+        {"\x1b[<0;20;5m", {kNone}},       // SGR: release
+        {"\x1b[<64;200;50M", {kNone}},    // SGR: wheel
+        {"\x1b[32;20;5M", {kNone}},       // urxvt
+        {"\x1b[I", {kNone}},              // focus in
+        {"\x1b[O", {kNone}},              // focus out
+        {"\x1b]11;rgb:0000/0000/0000\a", {kNone}},      // OSC colour report, ended by BEL
+        {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", {kNone}},  // ended by ST
+        {"\x1b]0;23\a", {kNone}},
+        {"\x1b]\a", {kNone}},
+        {"\x1b]l4 Gr\xc3\xbc\xc3\x9f\xc5\x9c\x1b\\", {kNone}},  // UTF-8, a byte 9C in it
+        {"\x1b]0;\r\n\x01\x7f\x9c\x9d\0 4\a"s, {kNone}},        // any bytes but BEL and Escape
+        {"\x1bP1$r0m\x1b\\", {kNone}},                          // DCS: a setting reported
+        {"\x1bP>|xterm(388)\x1b\\", {kNone}},                   // DCS: the terminal's version
+        {"\x1b_Gi=31;OK\x1b\\", {kNone}},                       // APC
+        {"\x1b^4 private\x1b\\", {kNone}},                      // PM
+        {"\x1bX4 start\x1b\\", {kNone}},                        // SOS
+        // Escape and anything but "\" ends a string: that Escape begins the next key.
+        {"\x1b]0;4\x1b[A", {kNone, kUp}},
+        {"\x1b_4\x1bx", {kNone, scanCodeKey(45)}},
+        {"\x1bP\x1bx", {scanCodeKey(25), scanCodeKey(45)}},  // Alt-P, then Alt-X
+        {"\x1bP1\x1b\x1b", {kNone, kEscape, kEscape}, true},
+        // Cut short: one key for all of it once the wait ran out; Escape "P" alone is Alt-P.
+        {"\x1b]0;23", {kNone}, true},
+        {"\x1b]0;23\x1b", {kNone}, true},
+        {"\x1b[M 4", {kNone}, true},
+        {"\x1bP", {scanCodeKey(25)}, true},
+        {"\x1bX", {scanCodeKey(45)}, true},
         // A byte that cannot continue a sequence ends it and is a key of its own.
         {"\x1b[1;5\x1b[A", {kNone, kUp}},
         {"\x1b[12\r", {kNone, "\r"}},
@@ -230,7 +265,7 @@ TEST(KeyDecoder, ModifiedFunctionKeysGiveThePcCodeRanges) {
 }
 
 // Any beginning of a sequence waits for more; once the wait runs out it is one key for all of
-// it: Escape, Alt-O for Escape "O", else the unknown key.
+// it: Escape, Alt-O, Alt-P, Alt-X for Escape and that letter, else the unknown key.
 TEST(KeyDecoder, EveryProperPrefixNeedsMoreThenIsOneKey) {
     const KeyDecoder decoder;
     for (const auto& c : decodingCases()) {
@@ -242,6 +277,8 @@ TEST(KeyDecoder, EveryProperPrefixNeedsMoreThenIsOneKey) {
             const DecodedKey timed = decoder.decode(prefix, true);
             const std::string expected = prefix == "\x1b"    ? kEscape
                                          : prefix == "\x1bO" ? scanCodeKey(24)
+                                         : prefix == "\x1bP" ? scanCodeKey(25)
+                                         : prefix == "\x1bX" ? scanCodeKey(45)
                                                              : kNone;
             EXPECT_EQ(timed.status, DecodedKey::Status::key) << "prefix " << test::hexBytes(prefix);
             EXPECT_EQ(timed.key, expected) << "prefix " << test::hexBytes(prefix);
@@ -289,7 +326,8 @@ TEST(KeyDecoder, StreamSplitAtRandomPointsGivesTheKeysInOrder) {
 TEST(KeyDecoder, RandomBytesAlwaysProgressAndKeysStandOnTheirOwnBytes) {
     const KeyDecoder decoder;
     const std::string alphabet =
-        "\x1b\x1b\x1b[[[OOO0123456789;;~~$^@?<ABCDFHPQRSaxz\r\x7f\x80\xbf\xc3\xe2\xf0\xff"s;
+        "\x1b\x1b\x1b[[[OOO0123456789;;~~$^@?<ABCDFHPQRSaxz\r\x7f\x80\xbf\xc3\xe2\xf0\xff"
+        "]]P_X\a\\MMI"s;
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string input(rng() % 40, '\0');
