@@ -43,8 +43,8 @@ struct Handed {
 bool isFresh(ConsoleSegment& s) {
     const SegmentData& d = s.data();
     return !s.inherited() && d.screen == ScreenModel{} && !d.shown.valid && d.input.length == 0 &&
-           !d.input.skipping && d.magic == kSegmentMagic && d.terminalId == kTerminal &&
-           d.programStarts == 1;
+           d.input.skipping == LongSequence::none && d.magic == kSegmentMagic &&
+           d.terminalId == kTerminal && d.programStarts == 1;
 }
 
 TEST(ConsoleSegment, FreshSegmentIsBlankAndSurvivesExec) {
@@ -198,10 +198,12 @@ TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
         {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal, false},
         {"skipping with bytes held",
          [](SegmentData& d) {
-             d.input.skipping = true;
+             d.input.skipping = LongSequence::string;
              d.input.length = 1;
          },
          kTerminal, false},
+        {"skipping a kind of sequence there is none of",
+         [](SegmentData& d) { d.input.skipping = static_cast<LongSequence>(9); }, kTerminal, false},
         {"programs waiting beyond any nesting",
          [](SegmentData& d) { d.programsWaiting = 0xFFFFFFF0; }, kTerminal, false},
     };
@@ -228,7 +230,6 @@ TEST(ConsoleSegment, FlagThatIsNoBoolIsRefused) {
         offsetof(SegmentData, shown) + offsetof(ShownScreen, cursorVisible),
         offsetof(SegmentData, shown) + offsetof(ShownScreen, sgrKnown),
         offsetof(SegmentData, shown) + offsetof(ShownScreen, wholeScrollRegion),
-        offsetof(SegmentData, input) + offsetof(PendingInput, skipping),
     };
     const SegmentData valid = freshSegment(kTerminal);
     for (const std::size_t offset : flags) {

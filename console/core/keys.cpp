@@ -10,7 +10,7 @@
 namespace schul {
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char kEsc = '\x1b', kBel = '\a';
 
 // xterm's modifier parameter is 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8.
 constexpr Modifier xtermModifier(int parameter) {
@@ -90,6 +90,19 @@ bool inRange(unsigned char b, unsigned lo, unsigned hi) {
     return b >= lo && b <= hi;
 }
 
+// Parameter and intermediate bytes of a control sequence; rxvt's "$" ends one instead.
+bool continuesControlSequence(unsigned char b) {
+    return inRange(b, 0x20, 0x3F) && b != '$';
+}
+bool endsControlSequence(unsigned char b) {
+    return inRange(b, 0x40, 0x7E) || b == '$';
+}
+
+// Escape and one of these opens a string: OSC "]", DCS "P", APC "_", PM "^", SOS "X".
+bool opensString(unsigned char b) {
+    return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
+}
+
 // How far an escape sequence reaches by its shape alone; `open` when the input ends inside it.
 struct Extent {
     std::size_t length;
@@ -98,18 +111,36 @@ struct Extent {
 
 Extent csiExtent(std::string_view s) {
     std::size_t i = 2;
-    while (i < s.size() && inRange(s[i], 0x20, 0x3F) && s[i] != '$') ++i;
+    while (i < s.size() && continuesControlSequence(s[i])) ++i;
     if (i == s.size()) return {i, true};
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (inRange(b, 0x40, 0x7E) || b == '$') return {i + 1, false};
+    if (endsControlSequence(s[i])) return {i + 1, false};
     return {i, false};  // cut off by a byte that cannot continue it
+}
+
+// An X10 mouse report: CSI "M" and three bytes of any value (button, column, row).
+Extent x10MouseExtent(std::string_view s) {
+    constexpr std::size_t kLength = 6;
+    return s.size() < kLength ? Extent{s.size(), true} : Extent{kLength, false};
+}
+
+// A string runs to BEL or to ST (Escape "\"); Escape and any other byte ends it as well, and
+// begins the next key.
+Extent stringExtent(std::string_view s) {
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        if (s[i] == kBel) return {i + 1, false};
+        if (s[i] != kEsc) continue;
+        if (i + 1 == s.size()) return {s.size(), true};
+        return {s[i + 1] == '\\' ? i + 2 : i, false};
+    }
+    return {s.size(), true};
 }
 
 Extent escapeExtent(std::string_view s) {
     if (s.size() == 1) return {1, true};
     const auto second = static_cast<unsigned char>(s[1]);
     if (!inRange(second, 0x20, 0x7E)) return {1, false};  // a lone Escape
-    if (second == '[') return csiExtent(s);
+    if (second == '[') return s.size() > 2 && s[2] == 'M' ? x10MouseExtent(s) : csiExtent(s);
+    if (opensString(second)) return stringExtent(s);
     if (second == 'O') {
         if (s.size() == 2) return {2, true};
         return {inRange(s[2], 0x20, 0x7E) ? 3u : 2u, false};
@@ -192,6 +223,32 @@ DecodedKey KeyDecoder::decode(std::string_view input, bool timedOut) const {
     if (first == 0) return keyOf(scanCodeKey(kCtrl2Code), 1);
     if (first < 0x80) return keyOf(std::string(1, plainKey(first)), 1);
     return decodeUtf8Character(input, timedOut);
+}
+
+LongSequence longSequenceOf(std::string_view held) {
+    if (held.size() < 3 || held[0] != kEsc) return LongSequence::none;
+    const auto second = static_cast<unsigned char>(held[1]);
+    if (second == '[' && held[2] != 'M' && csiExtent(held).open)
+        return LongSequence::controlSequence;
+    if (!opensString(second) || !stringExtent(held).open) return LongSequence::none;
+    return held.back() == kEsc ? LongSequence::stringEscape : LongSequence::string;
+}
+
+LongSequenceStep continueLongSequence(LongSequence kind, unsigned char byte) {
+    switch (kind) {
+        case LongSequence::controlSequence:
+            if (continuesControlSequence(byte)) return {kind};
+            return {LongSequence::none, !endsControlSequence(byte)};
+        case LongSequence::string:
+            if (byte == kBel) return {LongSequence::none};
+            return {byte == kEsc ? LongSequence::stringEscape : LongSequence::string};
+        case LongSequence::stringEscape:
+            if (byte == '\\') return {LongSequence::none};
+            return {LongSequence::none, true, true};
+        case LongSequence::none:
+            break;
+    }
+    return {LongSequence::none, true};
 }
 
 int escapeDelayMs(const char* escdelay) {

@@ -16,7 +16,6 @@ constexpr std::size_t kFlagOffsets[] = {
     offsetof(SegmentData, shown) + offsetof(ShownScreen, cursorVisible),
     offsetof(SegmentData, shown) + offsetof(ShownScreen, sgrKnown),
     offsetof(SegmentData, shown) + offsetof(ShownScreen, wholeScrollRegion),
-    offsetof(SegmentData, input) + offsetof(PendingInput, skipping),
 };
 
 // More programs waiting than a session can nest is a block someone else wrote.
@@ -36,7 +35,8 @@ bool inRanges(const SegmentData& d, std::uint64_t terminalId) {
            d.programsWaiting <= kMostWaiting && s.row >= 1 && s.row <= kScreenRows && s.col >= 1 &&
            s.col <= kScreenCols && shown.cursorRow <= kScreenRows &&
            shown.cursorCol <= kScreenCols && d.input.length <= PendingInput::kCapacity &&
-           !(d.input.skipping && d.input.length > 0);
+           d.input.skipping <= kLastLongSequence &&
+           !(d.input.skipping != LongSequence::none && d.input.length > 0);
 }
 
 }  // namespace

@@ -25,12 +25,15 @@ struct ReportCase {
 // would be a choice of the menu or an entry of the puzzle if they were taken as keys.
 std::vector<ReportCase> reportsHolding(const std::string& keys) {
     const std::string two = keys.substr(0, 2), first = keys.substr(0, 1);
+    std::string digits;  // what a mouse report's numbers can hold
+    for (const char c : keys)
+        if (c >= '0' && c <= '9') digits += c;
     return {
         {"X10 mouse click", "\x1b[M " + two},
         {"X10 mouse release", "\x1b[M#" + two},
-        {"SGR mouse press", "\x1b[<0;" + keys + ";" + keys + "M"},
-        {"SGR mouse release", "\x1b[<0;" + keys + ";" + keys + "m"},
-        {"urxvt mouse", "\x1b[32;" + keys + ";" + keys + "M"},
+        {"SGR mouse press", "\x1b[<0;" + digits + ";" + digits + "M"},
+        {"SGR mouse release", "\x1b[<0;" + digits + ";" + digits + "m"},
+        {"urxvt mouse", "\x1b[32;" + digits + ";" + digits + "M"},
         {"focus in", "\x1b[I"},
         {"focus out", "\x1b[O"},
         {"OSC colour report ended by BEL", "\x1b]11;rgb:" + keys + "/" + keys + "/0000\a"},
@@ -41,7 +44,7 @@ std::vector<ReportCase> reportsHolding(const std::string& keys) {
         {"SOS", "\x1bX" + keys + "\x1b\\"},
         {"long OSC", "\x1b]0;" + std::string(300, first[0]) + keys + "\a"},
         {"long APC ended by ST", "\x1b_" + std::string(200, first[0]) + keys + "\x1b\\"},
-        {"SGR mouse of huge coordinates", "\x1b[<0;" + std::string(40, first[0]) + ";1M"},
+        {"SGR mouse of huge coordinates", "\x1b[<0;" + std::string(40, digits[0]) + ";1M"},
     };
 }
 
