@@ -393,10 +393,23 @@
     takeKey() {
       return keys.length ? keys.shift() : -1;
     },
-    nextKey() {
+    // The next key; with a timeout of 0 ms or more, -1 once that time has passed first. Only a
+    // wait with a timeout sets a timer.
+    nextKey(timeoutMs) {
       if (keys.length) return Promise.resolve(keys.shift());
       return new Promise((resolve) => {
-        keyWaiter = resolve;
+        let timer = null;
+        keyWaiter = (code) => {
+          if (timer !== null) clearTimeout(timer);
+          resolve(code);
+        };
+        if (timeoutMs >= 0) {
+          timer = setTimeout(() => {
+            keyWaiter = null;
+            state = 'running';
+            resolve(-1);
+          }, timeoutMs);
+        }
         setState('waiting');
       });
     },

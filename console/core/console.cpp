@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "random.h"
@@ -39,6 +40,10 @@ std::string Console::waitForKey() {
     return platform_.waitForKey();
 }
 
+std::optional<std::string> Console::waitForKeyUntil(std::int64_t deadline) {
+    return platform_.waitForKeyUntil(deadline);
+}
+
 void Console::beep() {
     platform_.beep();
 }
@@ -49,6 +54,26 @@ double Console::secondsSinceMidnight() {
 
 double Console::randomNumber(double x) {
     return schul::randomNumber(randomState_, x);
+}
+
+std::int64_t Console::milliseconds() {
+    return platform_.steadyMilliseconds();
+}
+
+std::string Console::today() {
+    const CalendarDate date = platform_.today();
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
+                  date.day % 100);
+    return text;
+}
+
+ResultsFile Console::results(std::string_view program) {
+    return ResultsFile(platform_.resultsFolder(), program);
+}
+
+std::optional<DataFile> Console::readDataFile(std::string_view name) {
+    return platform_.readDataFile(name);
 }
 
 std::string Console::repeatChar(int count, int code, CallSite site) {

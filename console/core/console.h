@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
 
 #include "cp437.h"
 #include "platform.h"
+#include "results.h"
 #include "screen.h"
 
 namespace schul {
@@ -34,6 +36,10 @@ public:
     // Keyboard. Programs that wait for a key call waitForKey: it blocks instead of polling.
     std::string pollKey();
     std::string waitForKey();
+    // The next key, or nothing once the steady clock (milliseconds()) reaches `deadline`: for
+    // programs where time passes while they wait. It sleeps until one of the two and wakes at
+    // nothing else.
+    std::optional<std::string> waitForKeyUntil(std::int64_t deadline);
 
     void beep();
 
@@ -41,6 +47,16 @@ public:
     double secondsSinceMidnight();
     // x < 0 restarts the sequence from x, x > 0 gives the next number, x = 0 repeats the last.
     double randomNumber(double x);
+    // Milliseconds on a steady clock that only goes forward: reaction times and deadlines.
+    std::int64_t milliseconds();
+    // Today's local date as YYYY-MM-DD.
+    std::string today();
+
+    // The pupil's kept results of the training program `program` (results.h).
+    ResultsFile results(std::string_view program);
+    // A data file that comes with the programs: a school's in the site folder first, else the
+    // one beside the programs (see Platform::readDataFile).
+    std::optional<DataFile> readDataFile(std::string_view name);
 
     // Texts.
     std::string repeatChar(int count, int code, CallSite site = CallSite::current());

@@ -2,32 +2,105 @@
 #include "headless.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "cp437.h"
 
 namespace schul {
 
+namespace {
+
+constexpr std::string_view kPausePrefix = "\xFF" "pause ";
+
+// The milliseconds of a pause entry, or nothing for a key.
+std::optional<std::int64_t> pauseOf(const std::string& entry) {
+    if (!entry.starts_with(kPausePrefix)) return std::nullopt;
+    std::int64_t ms = 0;
+    std::from_chars(entry.data() + kPausePrefix.size(), entry.data() + entry.size(), ms);
+    return ms;
+}
+
+}  // namespace
+
+std::string pauseKey(std::int64_t ms) {
+    return std::string(kPausePrefix) + std::to_string(ms);
+}
+
+ResultsFolder::Read HeadlessResultsFolder::read(std::string_view file) {
+    const auto it = files.find(file);
+    if (it == files.end()) return {};
+    if (!readable) return {Read::Status::unreadable, {}};
+    return {Read::Status::read, it->second.substr(0, kMostBytes + 1)};
+}
+
+bool HeadlessResultsFolder::setAside(std::string_view file, std::string_view aside) {
+    const auto it = files.find(file);
+    if (!writable || it == files.end()) return false;
+    std::string text = std::move(it->second);
+    files.erase(it);
+    files[std::string(aside)] = std::move(text);
+    return true;
+}
+
+bool HeadlessResultsFolder::replace(std::string_view file, std::string_view text) {
+    if (!writable) return false;
+    files[std::string(file)] = std::string(text);
+    return true;
+}
+
 int HeadlessPlatform::beeps() const {
     return static_cast<int>(std::count(events.begin(), events.end(), "beep"));
 }
 
+bool HeadlessPlatform::keyArrivesBy(std::optional<std::int64_t> deadline) {
+    while (!keys.empty()) {
+        const auto pause = pauseOf(keys.front());
+        if (!pause) return true;
+        const std::int64_t arrival = nowMs + *pause;
+        if (deadline && arrival > *deadline) {
+            keys.front() = pauseKey(arrival - std::max(nowMs, *deadline));
+            nowMs = std::max(nowMs, *deadline);
+            return false;
+        }
+        nowMs = arrival;
+        keys.pop_front();
+    }
+    if (deadline) nowMs = std::max(nowMs, *deadline);
+    return false;
+}
+
+// Polling lets a pause pass: time goes on while a program polls.
 std::string HeadlessPlatform::pollKey() {
+    keyArrivesBy(std::nullopt);
     if (keys.empty()) return {};
     std::string key = keys.front();
     keys.pop_front();
+    idleWakeUps_ = 0;
     return key;
 }
 
 std::string HeadlessPlatform::waitForKey() {
-    if (keys.empty()) throw KeysExhausted{};
+    if (!keyArrivesBy(std::nullopt)) throw KeysExhausted{};
     return pollKey();
+}
+
+std::optional<std::string> HeadlessPlatform::waitForKeyUntil(std::int64_t deadline) {
+    if (keyArrivesBy(deadline)) return pollKey();
+    ++deadlineWakeUps;
+    if (keys.empty() && ++idleWakeUps_ > kMostIdleWakeUps) throw KeysExhausted{};
+    return std::nullopt;
 }
 
 // Consecutive waits for the tone queue are recorded once: only the first one after a tone has
 // anything to wait for.
 void HeadlessPlatform::finishTones() {
     if (!events.empty() && events.back() == "beep") events.push_back("tones finished");
+}
+
+std::optional<DataFile> HeadlessPlatform::readDataFile(std::string_view name) {
+    const auto it = dataFiles.find(name);
+    return it == dataFiles.end() ? std::nullopt : std::optional<DataFile>(it->second);
 }
 
 LaunchError HeadlessPlatform::replaceProgram(std::string_view file) {

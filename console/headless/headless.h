@@ -2,9 +2,11 @@
 // for tones, launches and the end, so that a whole program runs inside a test.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,38 @@ struct ProgramEnded {
 };
 struct KeysExhausted {};
 
+// A pause in the scripted keyboard: the steady clock moves on by `ms` before the key after it
+// comes. Never a Key string (those are one or two bytes).
+std::string pauseKey(std::int64_t ms);
+
+// The results folder in memory: files by name, and switches for a folder that cannot be read
+// or written.
+class HeadlessResultsFolder : public ResultsFolder {
+public:
+    std::map<std::string, std::string, std::less<>> files;
+    bool readable = true;
+    bool writable = true;
+    std::string folder = "/home/schueler/.local/share/schulprog";
+
+    Read read(std::string_view file) override;
+    bool setAside(std::string_view file, std::string_view aside) override;
+    bool replace(std::string_view file, std::string_view text) override;
+    std::string where() override { return folder; }
+};
+
 class HeadlessPlatform : public Platform {
 public:
     ScreenModel model;
-    std::deque<std::string> keys;  // the scripted keyboard, oldest first
+    // The scripted keyboard, oldest first; pauseKey entries let time pass between keys.
+    std::deque<std::string> keys;
     TimeOfDay clock;
+    CalendarDate date{2026, 3, 2};
+    std::int64_t nowMs = 0;  // the steady clock
+    // How often a wait with a deadline woke at its deadline.
+    int deadlineWakeUps = 0;
+    HeadlessResultsFolder results;
+    // Data files by name, as readDataFile finds them.
+    std::map<std::string, DataFile, std::less<>> dataFiles;
     // What happened, in order: "beep", "tones finished", "replace NAME", "run COMMAND", "end N".
     std::vector<std::string> events;
     // Launches that fail, by name, with their error number.
@@ -42,12 +71,27 @@ public:
     ScreenModel& screen() override { return model; }
     std::string pollKey() override;
     std::string waitForKey() override;
+    std::optional<std::string> waitForKeyUntil(std::int64_t deadline) override;
     void beep() override { events.push_back("beep"); }
     void finishTones() override;
     TimeOfDay timeOfDay() override { return clock; }
+    CalendarDate today() override { return date; }
+    std::int64_t steadyMilliseconds() override { return nowMs; }
+    ResultsFolder& resultsFolder() override { return results; }
+    std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;
+
+    // A program that waits with deadlines and gets no more keys would wait for ever: after this
+    // many wake-ups in a row without a key the script counts as exhausted.
+    static constexpr int kMostIdleWakeUps = 10000;
+
+private:
+    // Lets the pauses at the front of the script pass, up to `deadline`; true when a key is next.
+    bool keyArrivesBy(std::optional<std::int64_t> deadline);
+
+    int idleWakeUps_ = 0;
 };
 
 // The screen as 25 lines of UTF-8 text (trailing blanks dropped), then "--", then the attribute

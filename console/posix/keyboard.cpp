@@ -20,6 +20,13 @@ bool hungUp(int fd) {
     return poll(&terminal, 1, 0) > 0 && (terminal.revents & kHangUp) != 0;
 }
 
+// The shorter of two poll timeouts, where -1 is none.
+int sooner(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
 }  // namespace
 
 Keyboard::Keyboard(int fd, KeySequences terminfo, PendingInput& pending, int escapeDelayMs)
@@ -66,10 +73,10 @@ int Keyboard::waitLimitMs() const {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
-void Keyboard::wait(int signalFd, bool forKeys) {
+void Keyboard::wait(int signalFd, bool forKeys, int limitMs) {
     // Without `forKeys` the terminal is still watched for a hang-up, which poll always reports.
     pollfd watched[2] = {{fd_, static_cast<short>(forKeys ? POLLIN : 0), 0}, {signalFd, POLLIN, 0}};
-    if (poll(watched, 2, forKeys ? waitLimitMs() : -1) < 0) {
+    if (poll(watched, 2, sooner(forKeys ? waitLimitMs() : -1, limitMs)) < 0) {
         if (errno != EINTR && errno != EAGAIN) lost_ = true;
         return;
     }

@@ -23,8 +23,9 @@ public:
     std::optional<std::string> take();
 
     // Waits, without using the CPU, until the terminal has input (when `forKeys`), the Escape
-    // wait runs out (when `forKeys`) or `signalFd` is readable.
-    void wait(int signalFd, bool forKeys);
+    // wait runs out (when `forKeys`), `signalFd` is readable, or `limitMs` have passed (-1: no
+    // limit).
+    void wait(int signalFd, bool forKeys, int limitMs = -1);
 
     // The terminal is gone: hung up, closed, or reading failed.
     bool lost() const { return lost_; }

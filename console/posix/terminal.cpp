@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,10 @@
 #include "keys.h"
 #include "launch.h"
 #include "open_platform.h"
+#include "results_folder.h"
 #include "segment.h"
 #include "site_folder.h"
+#include "small_files.h"
 #include "sound.h"
 #include "terminfo.h"
 #include "tty.h"
@@ -55,19 +58,27 @@ public:
     ~TerminalPlatform() override;
 
     ScreenModel& screen() override { return segment_.data().screen; }
-    std::string pollKey() override { return nextKey(false); }
-    std::string waitForKey() override { return nextKey(true); }
+    std::string pollKey() override { return nextKey(KeyWait::none).value_or(""); }
+    std::string waitForKey() override { return *nextKey(KeyWait::forever); }
+    std::optional<std::string> waitForKeyUntil(std::int64_t deadline) override {
+        return nextKey(KeyWait::until, deadline);
+    }
     void beep() override { tones().beep(); }
     void finishTones() override {
         if (tones_) tones_->finish();
     }
     TimeOfDay timeOfDay() override;
+    CalendarDate today() override;
+    std::int64_t steadyMilliseconds() override;
+    ResultsFolder& resultsFolder() override { return results_; }
+    std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;
 
 private:
-    std::string nextKey(bool wait);
+    enum class KeyWait { none, forever, until };
+    std::optional<std::string> nextKey(KeyWait wait, std::int64_t deadline = 0);
     TonePlayer& tones();
     void show();
     void handleSignals();
@@ -89,6 +100,8 @@ private:
     Keyboard keyboard_;
     const std::string selfDir_;
     std::unique_ptr<TonePlayer> tones_;
+    PosixResultsFolder results_{resultsFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+                                envOr("HOME", "")};
 };
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, TerminfoEntry entry,
@@ -130,18 +143,25 @@ void TerminalPlatform::handleSignals() {
     show();
 }
 
-// Keys wait in the terminal while it is too small to show the screen.
-std::string TerminalPlatform::nextKey(bool wait) {
+// Keys wait in the terminal while it is too small to show the screen; a deadline passes all the
+// same.
+std::optional<std::string> TerminalPlatform::nextKey(KeyWait wait, std::int64_t deadline) {
     show();
     for (;;) {
         handleSignals();
         const bool visible = !display_.tooSmall();
         if (visible) {
-            if (auto key = keyboard_.take()) return *key;
+            if (auto key = keyboard_.take()) return key;
         }
         if (keyboard_.lost()) endOnLostTerminal();
-        if (!wait) return {};
-        keyboard_.wait(guard_->signalDescriptor(), visible);
+        if (wait == KeyWait::none) return std::nullopt;
+        int limitMs = -1;
+        if (wait == KeyWait::until) {
+            const std::int64_t left = deadline - steadyMilliseconds();
+            if (left <= 0) return std::nullopt;
+            limitMs = static_cast<int>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
+        }
+        keyboard_.wait(guard_->signalDescriptor(), visible, limitMs);
         if (keyboard_.lost()) endOnLostTerminal();
     }
 }
@@ -159,6 +179,29 @@ TimeOfDay TerminalPlatform::timeOfDay() {
     tm local{};
     localtime_r(&now.tv_sec, &local);
     return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<double>(now.tv_nsec) / 1e9};
+}
+
+CalendarDate TerminalPlatform::today() {
+    const std::time_t now = std::time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::int64_t TerminalPlatform::steadyMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::optional<DataFile> TerminalPlatform::readDataFile(std::string_view name) {
+    for (const std::string& folder : {std::string(kSiteFolder), selfDir_}) {
+        if (folder.empty()) continue;
+        const std::string path = folder + "/" + std::string(name);
+        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
+        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
+    }
+    return std::nullopt;
 }
 
 template <typename Launch>

@@ -20,9 +20,11 @@ EM_JS(void, pageShow, (const void* cells, int row, int col, bool cursorVisible),
 // The oldest key the page holds, or -1.
 EM_JS(int, pageTakeKey, (), { return Module.schulPage.takeKey(); });
 
-// Suspends until the page has a key, then gives it. No timer runs meanwhile: the page's key
-// event resolves the wait.
-EM_ASYNC_JS(int, pageWaitForKey, (), { return await Module.schulPage.nextKey(); });
+// Suspends until the page has a key, then gives it; with `timeoutMs` 0 or more, gives -1 once
+// that time has passed first. No timer runs without a timeout: the page's key event resolves the
+// wait.
+EM_ASYNC_JS(int, pageWaitForKey, (double timeoutMs),
+            { return await Module.schulPage.nextKey(timeoutMs); });
 
 EM_JS(int, pageTonesWaiting, (), { return Module.schulPage.tonesWaiting(); });
 EM_ASYNC_JS(void, pageWaitForToneStart, (), { await Module.schulPage.toneStarted(); });
@@ -37,7 +39,78 @@ EM_JS(double, pageLocalMilliseconds, (), {
            now.getMilliseconds();
 });
 
+// Today's local date as year * 10000 + month * 100 + day.
+EM_JS(int, pageToday, (), {
+    const now = new Date();
+    return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
+});
+
+// The page's local storage, entry by entry (names and texts in UTF-8). It may refuse (a private
+// window, a page opened from a file, a full quota): reading gives -2, writing false.
+EM_JS(int, pageStorageRead, (const char* name, int nameLength, char* buffer, int capacity), {
+    try {
+        const key = new TextDecoder().decode(HEAPU8.subarray(name, name + nameLength));
+        const text = window.localStorage.getItem(key);
+        if (text === null) return -1;
+        const bytes = new TextEncoder().encode(text);
+        HEAPU8.set(bytes.subarray(0, capacity), buffer);
+        return Math.min(bytes.length, capacity);
+    } catch (error) {
+        return -2;
+    }
+});
+EM_JS(bool, pageStorageWrite, (const char* name, int nameLength, const char* text, int textLength), {
+    try {
+        const decoder = new TextDecoder();
+        window.localStorage.setItem(decoder.decode(HEAPU8.subarray(name, name + nameLength)),
+                                    decoder.decode(HEAPU8.subarray(text, text + textLength)));
+        return true;
+    } catch (error) {
+        return false;
+    }
+});
+EM_JS(void, pageStorageRemove, (const char* name, int nameLength), {
+    try {
+        window.localStorage.removeItem(new TextDecoder().decode(HEAPU8.subarray(name, name + nameLength)));
+    } catch (error) {
+    }
+});
+
+std::string storageName(std::string_view file) {
+    return "schulprog/" + std::string(file);
+}
+
+int lengthOf(const std::string& s) {
+    return static_cast<int>(s.size());
+}
+
 }  // namespace
+
+ResultsFolder::Read WebResultsFolder::read(std::string_view file) {
+    const std::string name = storageName(file);
+    std::string text(kMostBytes + 1, '\0');
+    const int got = pageStorageRead(name.data(), lengthOf(name), text.data(), lengthOf(text));
+    if (got == -1) return {};
+    if (got < 0) return {Read::Status::unreadable, {}};
+    text.resize(static_cast<std::size_t>(got));
+    return {Read::Status::read, std::move(text)};
+}
+
+bool WebResultsFolder::setAside(std::string_view file, std::string_view aside) {
+    const Read old = read(file);
+    if (old.status != Read::Status::read) return false;
+    const std::string name = storageName(file), asideName = storageName(aside);
+    if (!pageStorageWrite(asideName.data(), lengthOf(asideName), old.text.data(), lengthOf(old.text)))
+        return false;
+    pageStorageRemove(name.data(), lengthOf(name));
+    return true;
+}
+
+// One setItem replaces the entry whole.
+bool WebResultsFolder::replace(std::string_view file, std::string_view text) {
+    const std::string name = storageName(file), value(text);
+    return pageStorageWrite(name.data(), lengthOf(name), value.data(), lengthOf(value));
+}
 
 std::string keyFromPageCode(int code) {
     if (code >= 256) return std::string{'\0', static_cast<char>(code - 256)};
@@ -76,7 +149,27 @@ std::string WebPlatform::waitForKey() {
     const int code = pageTakeKey();
     if (code >= 0) return keyFromPageCode(code);
     show();
-    return keyFromPageCode(pageWaitForKey());
+    return keyFromPageCode(pageWaitForKey(-1));
+}
+
+std::optional<std::string> WebPlatform::waitForKeyUntil(std::int64_t deadline) {
+    const int code = pageTakeKey();
+    if (code >= 0) return keyFromPageCode(code);
+    show();
+    const std::int64_t left = deadline - steadyMilliseconds();
+    if (left <= 0) return std::nullopt;
+    const int waited = pageWaitForKey(static_cast<double>(left));
+    if (waited < 0) return std::nullopt;
+    return keyFromPageCode(waited);
+}
+
+std::int64_t WebPlatform::steadyMilliseconds() {
+    return static_cast<std::int64_t>(emscripten_get_now());
+}
+
+CalendarDate WebPlatform::today() {
+    const int date = pageToday();
+    return {date / 10000, date / 100 % 100, date % 100};
 }
 
 void WebPlatform::beep() {

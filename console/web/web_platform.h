@@ -13,6 +13,15 @@
 
 namespace schul {
 
+// The results folder in the page's local storage: one entry per file, named schulprog/FILE.
+class WebResultsFolder final : public ResultsFolder {
+public:
+    Read read(std::string_view file) override;
+    bool setAside(std::string_view file, std::string_view aside) override;
+    bool replace(std::string_view file, std::string_view text) override;
+    std::string where() override { return "der Speicher dieses Browsers"; }
+};
+
 class WebPlatform : public Platform {
 public:
     explicit WebPlatform(PagePrograms& programs) : programs_(programs) {}
@@ -24,9 +33,15 @@ public:
     ScreenModel& screen() override { return model_; }
     std::string pollKey() override;
     std::string waitForKey() override;
+    std::optional<std::string> waitForKeyUntil(std::int64_t deadline) override;
     void beep() override;
     void finishTones() override;
     TimeOfDay timeOfDay() override;
+    CalendarDate today() override;
+    std::int64_t steadyMilliseconds() override;
+    ResultsFolder& resultsFolder() override { return results_; }
+    // The page has no files: the programs use the data they were built with.
+    std::optional<DataFile> readDataFile(std::string_view) override { return std::nullopt; }
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;
@@ -43,6 +58,7 @@ private:
     bool shownOnce_ = false;
     SquareWave wave_{kToneSampleRate};
     std::vector<std::int16_t> samples_;
+    WebResultsFolder results_;
 
     static constexpr int kToneSampleRate = 48000;
 };

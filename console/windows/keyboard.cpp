@@ -45,13 +45,13 @@ std::optional<std::string> Keyboard::take() {
     return std::nullopt;
 }
 
-void Keyboard::wait(bool forKeys) {
+void Keyboard::wait(bool forKeys, DWORD limitMs) {
     if (repeats_ > 0) return;
     if (!forKeys) {
-        Sleep(kSizePollMs);
+        Sleep(limitMs < kSizePollMs ? limitMs : kSizePollMs);
         return;
     }
-    if (WaitForSingleObject(input_, INFINITE) == WAIT_FAILED) lost_ = true;
+    if (WaitForSingleObject(input_, limitMs) == WAIT_FAILED) lost_ = true;
 }
 
 }  // namespace schul

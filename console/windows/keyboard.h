@@ -20,8 +20,9 @@ public:
     std::optional<std::string> take();
 
     // Waits, without using the CPU, until a record waits (when `forKeys`), or for a short while
-    // (when not: the window is too small to show the screen, and the keys wait).
-    void wait(bool forKeys);
+    // (when not: the window is too small to show the screen, and the keys wait); at most
+    // `limitMs` either way.
+    void wait(bool forKeys, DWORD limitMs = INFINITE);
 
     // The console is gone: reading failed.
     bool lost() const { return lost_; }

@@ -2,6 +2,7 @@
 // the display, the keyboard, the tone player and the launcher.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,8 +16,10 @@
 #include "launch.h"
 #include "open_platform.h"
 #include "picture_after_child.h"
+#include "results_folder.h"
 #include "segment.h"
 #include "site_folder.h"
+#include "small_files.h"
 #include "sound.h"
 #include "wide_text.h"
 
@@ -44,17 +47,25 @@ public:
     ~WindowsPlatform() override;
 
     ScreenModel& screen() override { return segment_.data().screen; }
-    std::string pollKey() override { return nextKey(false); }
-    std::string waitForKey() override { return nextKey(true); }
+    std::string pollKey() override { return nextKey(KeyWait::none).value_or(""); }
+    std::string waitForKey() override { return *nextKey(KeyWait::forever); }
+    std::optional<std::string> waitForKeyUntil(std::int64_t deadline) override {
+        return nextKey(KeyWait::until, deadline);
+    }
     void beep() override { tones_->beep(); }
     void finishTones() override { tones_->finish(); }
     TimeOfDay timeOfDay() override;
+    CalendarDate today() override;
+    std::int64_t steadyMilliseconds() override { return static_cast<std::int64_t>(GetTickCount64()); }
+    ResultsFolder& resultsFolder() override { return results_; }
+    std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
     [[noreturn]] void exitProgram(int status) override;
 
 private:
-    std::string nextKey(bool wait);
+    enum class KeyWait { none, forever, until };
+    std::optional<std::string> nextKey(KeyWait wait, std::int64_t deadline = 0);
     void show();
     // The console handed to `next` for the length of `launch`, and taken back after it.
     template <typename Launch>
@@ -75,6 +86,7 @@ private:
     const std::string siteDir_ = expandedFolder(kSiteFolder);
     Beeper beeper_;
     std::unique_ptr<TonePlayer> tones_;
+    WindowsResultsFolder results_;
 };
 
 WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
@@ -105,8 +117,9 @@ void WindowsPlatform::show() {
     guard_->setClearOnRestore(display_.tooSmall(), display_.windowRows(), display_.windowCols());
 }
 
-// Keys wait in the console while its window is too small to show the screen.
-std::string WindowsPlatform::nextKey(bool wait) {
+// Keys wait in the console while its window is too small to show the screen; a deadline passes
+// all the same.
+std::optional<std::string> WindowsPlatform::nextKey(KeyWait wait, std::int64_t deadline) {
     show();
     for (;;) {
         if (display_.readSize()) {
@@ -115,11 +128,17 @@ std::string WindowsPlatform::nextKey(bool wait) {
         }
         const bool visible = !display_.tooSmall();
         if (visible) {
-            if (auto key = keyboard_.take()) return *key;
+            if (auto key = keyboard_.take()) return key;
         }
         if (keyboard_.lost()) endOnLostConsole();
-        if (!wait) return {};
-        keyboard_.wait(visible);
+        if (wait == KeyWait::none) return std::nullopt;
+        DWORD limitMs = INFINITE;
+        if (wait == KeyWait::until) {
+            const std::int64_t left = deadline - steadyMilliseconds();
+            if (left <= 0) return std::nullopt;
+            limitMs = static_cast<DWORD>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
+        }
+        keyboard_.wait(visible, limitMs);
         if (keyboard_.lost()) endOnLostConsole();
     }
 }
@@ -128,6 +147,22 @@ TimeOfDay WindowsPlatform::timeOfDay() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 1000.0};
+}
+
+CalendarDate WindowsPlatform::today() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay};
+}
+
+std::optional<DataFile> WindowsPlatform::readDataFile(std::string_view name) {
+    for (const std::string& folder : {siteDir_, selfDir_}) {
+        if (folder.empty()) continue;
+        const std::string path = folder + "\\" + std::string(name);
+        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
+        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
+    }
+    return std::nullopt;
 }
 
 template <typename Launch>

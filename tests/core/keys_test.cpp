@@ -1,5 +1,5 @@
 // The key decoder: terminal sequences, UTF-8 and malformed input to Key strings, fed the way a
-// key reader feeds it; the merge of further sequences and the Escape wait.
+// key reader feeds it; sequences merged in from a terminal's entry, and the Escape wait.
 #include "keys.h"
 
 #include <gtest/gtest.h>
@@ -386,8 +386,8 @@ TEST(KeyDecoder, LargePasteDecodesFully) {
     EXPECT_EQ(got, expected);
 }
 
-// Sequences merged in (from the terminal's terminfo entry) add keys, but never override a
-// built-in sequence or take a typed character.
+// Sequences a terminal's entry adds (terminfo, on the POSIX terminal) come after the built-in
+// ones: they never override one, take a character, or give a malformed Key string.
 TEST(KeyDecoder, MergedSequencesAddButNeverOverrideOrTakeCharacters) {
     const KeyDecoder merged({{"\x1bOP", fKey(2)}, {"q", kDel}, {"\x1b[9z", ""}, {"\x1b[8z", kF12}});
     EXPECT_EQ(decodeAll(merged, "\x1bOP").keys, Keys{fKey(1)}) << "the built-in entry wins";

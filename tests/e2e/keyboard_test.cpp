@@ -218,6 +218,25 @@ TEST_F(Keyboard, AClosedTerminalEndsTheProgram) {
     EXPECT_TRUE(term.wait().has_value());
 }
 
+// A wait with a deadline wakes at the deadline when no key comes (keyshow prints a "-"), and
+// gives a key that comes before it; keys typed ahead are taken in order all the same.
+TEST_F(Keyboard, AWaitWithADeadlineWakesAtItOrAtTheKey) {
+    Terminal term;
+    ASSERT_TRUE(startReady(term, {std::string(kKeyshow), "--every", "150"}));
+    ASSERT_TRUE(term.waitForText("--"));
+    term.send("a\x1b[Bb");
+    ASSERT_TRUE(term.waitForText("62"));
+    term.send(xterm::kF10);
+    ASSERT_EQ(term.wait(), ExitStatus::withCode(0));
+    const Screen screen = term.screen();
+    std::vector<std::string> keys;
+    for (int row = 1; row <= 4; ++row) {
+        const std::string text = screen.rowText(row);
+        keys.push_back(text.substr(text.find_first_not_of('-')));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"61", "00 50", "62", "00 44"})) << screen.text();
+}
+
 TEST_F(Keyboard, KeysTypedAheadReachTheProgramThatReplacesTheFirst) {
     if (kRelay.empty()) GTEST_SKIP() << "relay is not part of this build";
     Terminal term;

@@ -1,5 +1,5 @@
-// The terminal's terminfo entry: the key strings it adds to the key decoder, entries that are
-// unknown or damaged.
+// The terminal's entry in the terminfo database: the key sequences it adds to the decoder's own,
+// read without a word from libtinfo on the terminal, whatever the entry holds.
 #include "terminfo.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +8,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "files.h"
-#include "key_input.h"
+#include "keys.h"
 #include "text.h"
 
 namespace schul {
 namespace {
 
 using namespace std::string_literals;
-using Keys = std::vector<std::string>;
-using test::decodeAll;
 
 std::string fKey(int n) {
     return scanCodeKey(58 + n);
 }  // F1..F10
-const std::string& kNone = kUnknownKey;
+
+// The key that all of `sequence` gives once no more input comes, or a note of how much it took.
+std::string keyOf(const KeyDecoder& decoder, std::string_view sequence) {
+    const DecodedKey r = decoder.decode(sequence, true);
+    if (r.status == DecodedKey::Status::key && r.consumed == sequence.size()) return r.key;
+    return "(took " + std::to_string(r.consumed) + " of " + std::to_string(sequence.size()) + ")";
+}
 
 TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
     const KeySequences keys = readTerminfo("xterm").keys;
@@ -40,7 +44,7 @@ TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
         EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end())
             << test::hexBytes(pair.first);
     const KeyDecoder merged(keys);
-    EXPECT_EQ(decodeAll(merged, "\x1bOP").keys, Keys{fKey(1)});
+    EXPECT_EQ(keyOf(merged, "\x1bOP"), fKey(1));
 }
 
 // Where Shift-F1 is numbered on as F11 (the Linux console), kf13 is not Shift-F1.
@@ -50,11 +54,11 @@ TEST(Terminfo, VtNumberedF13IsNotTakenAsShiftF1) {
     for (const auto& [sequence, key] : keys) EXPECT_NE(sequence, "\x1b[25~") << test::hexBytes(key);
 }
 
-TEST(Terminfo, MergedEntriesAddSequencesButNeverTakeCharacters) {
+TEST(Terminfo, AnEntrysSequencesAreMergedInWithoutTakingCharacters) {
     const KeySequences sun = readTerminfo("sun").keys;  // kf1 \E[224z, kdch1 DEL
-    EXPECT_EQ(decodeAll(KeyDecoder(), "\x1b[224z").keys, Keys{kNone});
-    EXPECT_EQ(decodeAll(KeyDecoder(sun), "\x1b[224z").keys, Keys{fKey(1)});
-    EXPECT_EQ(decodeAll(KeyDecoder(sun), "\x7f").keys, Keys{"\b"});
+    EXPECT_EQ(keyOf(KeyDecoder(), "\x1b[224z"), kUnknownKey);
+    EXPECT_EQ(keyOf(KeyDecoder(sun), "\x1b[224z"), fKey(1));
+    EXPECT_EQ(keyOf(KeyDecoder(sun), "\x7f"), "\b");
 }
 
 TEST(Terminfo, UnknownTerminalGivesNothingAndPrintsNothing) {

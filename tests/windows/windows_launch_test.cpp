@@ -182,7 +182,7 @@ TEST(RunInterpreterCommand, AnInterpreterThatCannotStartGivesItsErrorNumber) {
 
 TEST(OwnDirectory, IsTheFolderOfTheRunningProgram) {
     const fs::path dir = ownDirectory();
-    EXPECT_TRUE(fs::exists(dir / "unit_tests.exe")) << dir.string();
+    EXPECT_TRUE(fs::exists(dir / "windows_tests.exe")) << dir.string();
 }
 
 TEST(ExpandedFolder, ExpandsVariablesAndIsEmptyWhenOneIsNotSet) {

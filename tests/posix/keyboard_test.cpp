@@ -80,6 +80,17 @@ TEST(Keyboard, InputFlushedBeforeTheReadIsNoEndOfInput) {
     EXPECT_EQ(f.nextKey(), "k");
 }
 
+// A wait with a limit comes back without input once the limit is over.
+TEST(Keyboard, AWaitWithALimitEndsWithoutInput) {
+    Fixture f;
+    f.keyboard.wait(f.pty.signals[0], true, 20);
+    EXPECT_FALSE(f.keyboard.take().has_value());
+    EXPECT_FALSE(f.keyboard.lost());
+    f.pty.type("z");
+    f.keyboard.wait(f.pty.signals[0], true, 60000);
+    EXPECT_EQ(f.keyboard.take(), "z");
+}
+
 TEST(Keyboard, AHangUpIsTheEndOfInput) {
     Fixture f;
     f.pty.type("a");
