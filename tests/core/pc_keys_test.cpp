@@ -24,18 +24,18 @@ namespace {
 using Keys = std::vector<std::string>;
 constexpr Modifier kModifiers[] = {Modifier::none, Modifier::shift, Modifier::ctrl, Modifier::alt};
 
+// What each modifier is called, what the Windows console's state has for it, and the browser's
+// modifier bit, by Modifier.
+constexpr const char* kModifierNames[] = {"alone", "Shift", "Ctrl", "Alt"};
+constexpr std::uint32_t kWindowsStates[] = {0, keystate::kShift, keystate::kLeftCtrl,
+                                            keystate::kLeftAlt};
+constexpr unsigned kBrowserBits[] = {0, kBrowserShift, kBrowserCtrl, kBrowserAlt};
+
+int indexOf(Modifier m) {
+    return static_cast<int>(m);
+}
 const char* nameOf(Modifier m) {
-    switch (m) {
-        case Modifier::shift:
-            return "Shift";
-        case Modifier::ctrl:
-            return "Ctrl";
-        case Modifier::alt:
-            return "Alt";
-        case Modifier::none:
-            break;
-    }
-    return "alone";
+    return kModifierNames[indexOf(m)];
 }
 
 std::string code(int c) {
@@ -47,7 +47,7 @@ std::string code(int c) {
 struct Expected {
     std::string name;
     std::array<std::string, 4> keys;
-    const std::string& with(Modifier m) const { return keys[static_cast<int>(m)]; }
+    const std::string& with(Modifier m) const { return keys[indexOf(m)]; }
 };
 
 // The letter keys by their places, row by row from their first scan code (US layout).
@@ -246,20 +246,6 @@ struct Record {
     std::array<char16_t, 4> characters;
 };
 
-std::uint32_t stateOf(Modifier m) {
-    switch (m) {
-        case Modifier::shift:
-            return keystate::kShift;
-        case Modifier::ctrl:
-            return keystate::kLeftCtrl;
-        case Modifier::alt:
-            return keystate::kLeftAlt;
-        case Modifier::none:
-            break;
-    }
-    return 0;
-}
-
 std::vector<Record> windowsRecords() {
     std::vector<Record> records = {
         {"Esc", 0x1B, 0x01, {0x1B}},   {"Backspace", 0x08, 0x0E, {0x08}},
@@ -298,8 +284,8 @@ TEST(PcKeys, EveryKeyFromTheWindowsConsoleGivesThePcKeyString) {
         for (const Modifier m : kModifiers) {
             const std::string& want = expected(r.key).with(m);
             if (want.empty()) continue;
-            const KeyEvent event{r.virtualKey, r.scanCode, r.characters[static_cast<int>(m)],
-                                 stateOf(m)};
+            const KeyEvent event{r.virtualKey, r.scanCode, r.characters[indexOf(m)],
+                                 kWindowsStates[indexOf(m)]};
             EXPECT_EQ(test::hexKeys({keyFromEvent(event).value_or("no key")}),
                       test::hexKeys({want}))
                 << r.key << " " << nameOf(m);
@@ -316,20 +302,6 @@ struct Event {
     std::array<std::string, 4> keyValues;  // KeyboardEvent.key alone, with Shift, Ctrl, Alt
     std::string code;
 };
-
-unsigned bitsOf(Modifier m) {
-    switch (m) {
-        case Modifier::shift:
-            return kBrowserShift;
-        case Modifier::ctrl:
-            return kBrowserCtrl;
-        case Modifier::alt:
-            return kBrowserAlt;
-        case Modifier::none:
-            break;
-    }
-    return 0;
-}
 
 std::vector<Event> browserEvents() {
     const auto named = [](const char* key, const char* value, const char* code) {
@@ -375,8 +347,8 @@ TEST(PcKeys, EveryKeyFromTheBrowserGivesThePcKeyString) {
         for (const Modifier m : kModifiers) {
             const std::string& want = expected(e.key).with(m);
             if (want.empty()) continue;
-            const std::string& value = e.keyValues[static_cast<int>(m)];
-            EXPECT_EQ(test::hexKeys({keyFromBrowser(value, e.code, bitsOf(m)).key}),
+            const std::string& value = e.keyValues[indexOf(m)];
+            EXPECT_EQ(test::hexKeys({keyFromBrowser(value, e.code, kBrowserBits[indexOf(m)]).key}),
                       test::hexKeys({want}))
                 << e.key << " " << nameOf(m) << ": key \"" << value << "\" code \"" << e.code
                 << "\"";
