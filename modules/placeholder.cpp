@@ -50,7 +50,7 @@ void Placeholder::drawScreen() {
     frames.text("");
     frames.text("Es fehlt die Moduldatei "_cp.str() + cp437FromUtf8(program.file) + ".");
     frames.text("Die Lehrkraft legt sie als ausführbare Datei in den Ordner"_cp);
-    frames.text("    " + cp437FromUtf8(siteFolder));
+    frames.text("    " + cp437FromUtf8(c.siteFolder()));
     frames.text("oder in den Ordner, in dem das Menü gestartet wird."_cp);
     frames.bottom();
     frames.row = 20;
@@ -58,7 +58,7 @@ void Placeholder::drawScreen() {
 }
 
 void Placeholder::backToTheMenu() {
-    keyString = console.waitForKey();
+    console.waitForKey();
     console.replaceProgram("wahl.exe");
 }
 

@@ -61,6 +61,7 @@ public:
     std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
+    std::string siteFolder() override { return siteDir_; }
     [[noreturn]] void exitProgram(int status) override;
 
 private:

@@ -2,7 +2,6 @@
 #include "render.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <functional>
@@ -669,6 +668,7 @@ TEST(RenderOnEmulator, EveryResizeRepaints) {
         {30, 100, true}, {24, 80, true}, {25, 80, false}, {24, 80, false}, {30, 100, false}};
     for (const auto& size : sizes) {
         term.resize(size.rows, size.cols);
+        term.scrolledLines = 0;  // what the shrinking pushed off is the terminal's doing
         term.feed("\x1b[HJunk from the resize");
         if (size.callerInvalidates) shown.valid = false;
         randomEdit(model, rng);

@@ -1,6 +1,6 @@
 // The Windows programs in a pseudo-terminal under wine, which turns the console into terminal
 // output: the start screen cell for cell in 16 colours, a visit to the puzzle and back with a
-// move, the beep on return, F10 out, and a module that is missing. Wine's console takes the cell
+// move, the beep on return, F10 out, a module that is missing and the placeholder. Wine's console takes the cell
 // route (it accepts VT processing but prints the sequences); its default colours (7 on 0) come
 // out as the terminal's default, which the harness reads as 7 on 0.
 #include <gtest/gtest.h>
@@ -167,6 +167,26 @@ TEST_F(WineSuite, AMissingModuleEndsTheMenuWithError53) {
     for (int row = 1; row <= 22; ++row)
         EXPECT_EQ(screen.rowText(row), before[row]) << "row " << row << " scrolled up";
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(1)) << screen.text();
+}
+
+// With the placeholder beside the programs, as the zip has it, "1" shows it naming the site folder
+// as Windows writes it: %ProgramData% expanded (wine's is C:\ProgramData), with backslashes. Any
+// key starts the menu again.
+TEST_F(WineSuite, ThePlaceholderNamesTheSiteFolderAsWindowsWritesIt) {
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "tippfix.tbc",
+                  bin() / "tippfix.tbc");
+    start();
+    waitForStartScreen();
+    std::string expected = fixtureText("placeholder_tippfix.txt");
+    const std::string builtIn = "/usr/local/lib/schulprog", windows = "C:\\ProgramData\\schulprog";
+    ASSERT_EQ(builtIn.size(), windows.size()) << "the frame stays put";
+    expected.replace(expected.find(builtIn), builtIn.size(), windows);
+    term->send("1");
+    ASSERT_TRUE(term->waitForDump(expected, kWineTimeout)) << term->screen().text();
+    term->send("x");
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
 }
 
 // Ctrl-C ends the program that holds the console with the console restored (the cursor shown),
