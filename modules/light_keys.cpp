@@ -130,6 +130,10 @@ std::vector<std::string> keysOfLevel(int number) {
     return all;
 }
 
+bool isLetterOrDigit(std::string_view key) {
+    return isSmallLetter(key) || isDigit(key);
+}
+
 bool isKeyOf(std::string_view light, std::string_view pressed) {
     if (pressed == light) return true;
     return isSmallLetter(light) && pressed.size() == 1 && pressed[0] == capitalOf(light[0]);

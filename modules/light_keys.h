@@ -24,6 +24,10 @@ const Level& levelOf(int number);
 // small letter). F10 is never among them: it is the way back to the menu.
 std::vector<std::string> keysOfLevel(int number);
 
+// Whether the key types a letter (an umlaut and ß included) or a digit: the keys a pupil reads
+// off the keyboard by their labels.
+bool isLetterOrDigit(std::string_view key);
+
 // Whether a pressed key is the key of the light: a letter's key types it small or, with Shift,
 // as a capital (a terminal sees Shift only that way), so either counts.
 bool isKeyOf(std::string_view light, std::string_view pressed);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.h"
+#include "light_hints.h"
 #include "light_keys.h"
 #include "light_round.h"
 #include "text.h"
@@ -183,6 +184,37 @@ TEST(LightRound, FiguresAreTheMeanTheSlowestKeyAndTheWrongKeys) {
         EXPECT_EQ(f.slowestMs, c.figures.slowestMs);
         EXPECT_EQ(f.wrongKeys, c.figures.wrongKeys);
         EXPECT_EQ(f.blinked, c.figures.blinked);
+    }
+}
+
+// A small keyboard of three rows: Esc and F1 apart at the top; Tab, Q, W, the gap, Home; Strg,
+// the space bar, AltGr, and the arrow left at the far right.
+const std::string kEsc = "\x1b";
+const PlacedKey kSmallKeyboard[] = {
+    {kEsc, "Esc", 0, 1, 5},        {kF5, "F5", 0, 13, 17},      {kF9, "F9", 0, 19, 23},
+    {"\t", "Tab", 1, 1, 5},        {"q", "Q", 1, 6, 10},        {"w", "W", 1, 11, 15},
+    {kHome, "Pos1", 1, 26, 30},    {"", "Strg", 2, 1, 5},       {" ", " ", 2, 6, 22},
+    {"", "AltGr", 2, 23, 27},      {kLeft, "\x1b", 2, 31, 35},
+};
+
+TEST(LightHints, SayWhereTheKeyIsBesideALetterOrInAPartOfTheKeyboard) {
+    const struct {
+        std::string key;
+        std::string hint;  // UTF-8
+    } cases[] = {
+        {"q", "links neben dem W"},  // beside a letter rather than Tab
+        {"w", "rechts neben dem Q"},
+        {kEsc, "oben links"},        // F5 is too far off to count as beside it
+        {kF5, "oben in der Mitte, links neben der Taste F9"},
+        {"\t", "links in der Mitte, links neben dem Q"},
+        {kHome, "rechts in der Mitte"},
+        {" ", "unten in der Mitte, rechts neben der Taste Strg"},
+        {kLeft, "unten rechts"},
+        {"k", ""},  // not on this keyboard
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::hexKeys({c.key}));
+        EXPECT_EQ(utf8FromCp437(hintOf(c.key, kSmallKeyboard)), c.hint);
     }
 }
 
