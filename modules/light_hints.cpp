@@ -10,74 +10,65 @@
 namespace schul::lights {
 namespace {
 
-// Keys of one row at most this many columns apart count as beside each other.
-constexpr int kMostGap = 2;
+using keyboard::Key;
+using keyboard::Layout;
 
-// The parts of the keyboard, by thirds of its rows and of its columns (UTF-8).
+// The parts of the keyboard (UTF-8): the third of its rows of keys, and the third of the key's
+// own row (the function keys reach no further than the main block, the editing keys and the
+// arrows stand to its right).
 constexpr std::array<std::array<std::string_view, 3>, 3> kAreas = {{
     {"oben links", "oben in der Mitte", "oben rechts"},
     {"links in der Mitte", "in der Mitte", "rechts in der Mitte"},
     {"unten links", "unten in der Mitte", "unten rechts"},
 }};
 
-// Which third of `first`..`last` the value lies in: 0, 1 or 2.
+// Which third of first..last the value lies in: 0, 1 or 2.
 std::size_t thirdOf(int value, int first, int last) {
-    const int span = last - first + 1;
-    return static_cast<std::size_t>(std::clamp((value - first) * 3 / span, 0, 2));
+    return static_cast<std::size_t>(
+        std::clamp((value - first) * 3 / std::max(last - first + 1, 1), 0, 2));
 }
 
-std::string areaOf(const PlacedKey& key, std::span<const PlacedKey> keys) {
-    int top = key.row, bottom = key.row, left = key.left, right = key.right;
-    for (const PlacedKey& k : keys) {
-        top = std::min(top, k.row);
-        bottom = std::max(bottom, k.row);
-        left = std::min(left, k.left);
-        right = std::max(right, k.right);
+std::string areaOf(const Key& key, const Layout& layout) {
+    int lastRow = 0, rowLeft = key.left, rowRight = key.right;
+    for (const Key& k : layout.keys()) {
+        lastRow = std::max(lastRow, k.row);
+        if (k.row != key.row) continue;
+        rowLeft = std::min(rowLeft, k.left);
+        rowRight = std::max(rowRight, k.right);
     }
-    return std::string(
-        kAreas[thirdOf(key.row, top, bottom)][thirdOf((key.left + key.right) / 2, left, right)]);
+    return cp437FromUtf8(kAreas[thirdOf(key.row, 0, lastRow)]
+                               [thirdOf((key.left + key.right) / 2, rowLeft, rowRight)]);
 }
 
-// The nearest key of the same row on that side, when it is close enough to count as beside it;
-// with `readable` only a letter or digit.
-const PlacedKey* besideOn(bool leftSide, const PlacedKey& key, std::span<const PlacedKey> keys,
-                          bool readable) {
-    const PlacedKey* nearest = nullptr;
-    int nearestGap = kMostGap + 1;
-    for (const PlacedKey& k : keys) {
-        if (k.row != key.row || &k == &key) continue;
-        const int gap = leftSide ? key.left - k.right - 1 : k.left - key.right - 1;
-        if (gap < 0 || gap >= nearestGap) continue;
-        nearest = &k;
-        nearestGap = gap;
-    }
-    if (nearest && readable && !isLetterOrDigit(nearest->key)) return nullptr;
-    return nearest;
+// A key beside another is named when the pupil can read it off the keyboard: with `readable`
+// only a letter or digit, else any key a terminal sees (not Shift, Strg, Alt or a dead accent).
+bool worthNaming(const Key* key, bool readable) {
+    if (key == nullptr || key->keyString.empty()) return false;
+    return !readable || isLetterOrDigit(key->keyString);
 }
 
 // "rechts neben dem L", or "links neben ..." where only the key on the right will do; empty
-// where no key is beside it. A letter or digit is named beside a letter or digit if it can.
-std::string besidePhrase(const PlacedKey& key, std::span<const PlacedKey> keys) {
-    const bool readable = isLetterOrDigit(key.key);
-    for (const bool onlyReadable : {true, false}) {
-        if (onlyReadable && !readable) continue;
-        if (const PlacedKey* k = besideOn(true, key, keys, onlyReadable))
-            return "rechts neben " + besideName(k->key, k->label);
-        if (const PlacedKey* k = besideOn(false, key, keys, onlyReadable))
-            return "links neben " + besideName(k->key, k->label);
+// where no key beside it is worth naming. A letter or digit is named beside a letter or digit
+// where it can be.
+std::string besidePhrase(const Key& key, const Layout& layout) {
+    const Key* left = layout.leftOf(key);
+    const Key* right = layout.rightOf(key);
+    for (const bool readable : {true, false}) {
+        if (readable && !isLetterOrDigit(key.keyString)) continue;
+        if (worthNaming(left, readable)) return "rechts neben " + besideName(*left);
+        if (worthNaming(right, readable)) return "links neben " + besideName(*right);
     }
     return {};
 }
 
 }  // namespace
 
-std::string hintOf(std::string_view key, std::span<const PlacedKey> keys) {
-    const auto placed =
-        std::find_if(keys.begin(), keys.end(), [&](const PlacedKey& k) { return k.key == key; });
-    if (placed == keys.end()) return {};
-    const std::string beside = besidePhrase(*placed, keys);
-    if (isLetterOrDigit(key) && !beside.empty()) return beside;
-    const std::string area = cp437FromUtf8(areaOf(*placed, keys));
+std::string hintOf(std::string_view keyString, const Layout& layout) {
+    const Key* key = layout.keyGiving(keyString);
+    if (key == nullptr) return {};
+    const std::string beside = besidePhrase(*key, layout);
+    if (isLetterOrDigit(keyString) && !beside.empty()) return beside;
+    const std::string area = areaOf(*key, layout);
     return beside.empty() ? area : area + ", " + beside;
 }
 

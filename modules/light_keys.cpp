@@ -22,50 +22,12 @@ struct Umlaut {
 constexpr std::array kUmlauts = {Umlaut{'\x84', '\x8E'}, Umlaut{'\x94', '\x99'},
                                  Umlaut{'\x81', '\x9A'}, Umlaut{'\xE1', '\xE1'}};
 
-// The special keys a light can fall on, by their name in the PC key table, with their German
-// names (UTF-8 here, code page 437 when asked for).
-struct SpecialKey {
-    std::string_view pcName;
-    std::string_view name;
+// The special keys a light can fall on, by their names in the PC key table.
+constexpr std::array<std::string_view, 24> kSpecialKeys = {
+    "Space", "Enter",  "Backspace", "Tab", "Esc",  "Insert", "Delete", "Home",
+    "End",   "PageUp", "PageDown",  "Up",  "Down", "Left",   "Right",  "F1",
+    "F2",    "F3",     "F4",        "F5",  "F6",   "F7",     "F8",     "F9",
 };
-constexpr std::array kSpecialKeys = {
-    SpecialKey{"Space", "die Leertaste"},
-    SpecialKey{"Enter", "die Eingabetaste"},
-    SpecialKey{"Backspace", "die Rücktaste"},
-    SpecialKey{"Tab", "die Tabulatortaste"},
-    SpecialKey{"Esc", "die Taste Esc"},
-    SpecialKey{"Insert", "die Taste Einfg"},
-    SpecialKey{"Delete", "die Taste Entf"},
-    SpecialKey{"Home", "die Taste Pos1"},
-    SpecialKey{"End", "die Taste Ende"},
-    SpecialKey{"PageUp", "die Taste Bild auf"},
-    SpecialKey{"PageDown", "die Taste Bild ab"},
-    SpecialKey{"Up", "der Pfeil nach oben"},
-    SpecialKey{"Down", "der Pfeil nach unten"},
-    SpecialKey{"Left", "der Pfeil nach links"},
-    SpecialKey{"Right", "der Pfeil nach rechts"},
-    SpecialKey{"F1", "die Taste F1"},
-    SpecialKey{"F2", "die Taste F2"},
-    SpecialKey{"F3", "die Taste F3"},
-    SpecialKey{"F4", "die Taste F4"},
-    SpecialKey{"F5", "die Taste F5"},
-    SpecialKey{"F6", "die Taste F6"},
-    SpecialKey{"F7", "die Taste F7"},
-    SpecialKey{"F8", "die Taste F8"},
-    SpecialKey{"F9", "die Taste F9"},
-};
-
-std::string keyStringOf(std::string_view pcName) {
-    for (const PcKey& key : kPcKeys)
-        if (key.name == pcName) return keyString(key);
-    return {};
-}
-
-const SpecialKey* specialKeyOf(std::string_view key) {
-    for (const SpecialKey& special : kSpecialKeys)
-        if (keyStringOf(special.pcName) == key) return &special;
-    return nullptr;
-}
 
 bool isSmallLetter(std::string_view key) {
     if (key.size() != 1) return false;
@@ -101,8 +63,14 @@ std::vector<std::string> digits() {
 
 std::vector<std::string> specialKeys() {
     std::vector<std::string> keys;
-    for (const SpecialKey& special : kSpecialKeys) keys.push_back(keyStringOf(special.pcName));
+    for (const std::string_view name : kSpecialKeys)
+        for (const PcKey& key : kPcKeys)
+            if (key.name == name) keys.push_back(keyString(key));
     return keys;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 }  // namespace
@@ -139,19 +107,27 @@ bool isKeyOf(std::string_view light, std::string_view pressed) {
     return isSmallLetter(light) && pressed.size() == 1 && pressed[0] == capitalOf(light[0]);
 }
 
-std::string nameOf(std::string_view key) {
-    if (isSmallLetter(key)) return "die Taste " + std::string(1, capitalOf(key[0]));
-    if (isDigit(key)) return "die Ziffer " + std::string(key);
-    if (const SpecialKey* special = specialKeyOf(key)) return cp437FromUtf8(special->name);
-    return {};
+// The picture names a key by what one calls it ("Leertaste", "Pfeil nach links", "Bild ab"),
+// or leaves the name to its label ("K", "F5"): the article goes with what the name ends in.
+std::string nameOf(const keyboard::Key& key) {
+    if (isSmallLetter(key.keyString)) return "die Taste " + key.label;
+    if (isDigit(key.keyString)) return "die Ziffer " + key.label;
+    const std::string& name = key.name.empty() ? key.label : key.name;
+    if (name.starts_with("Pfeil ")) return "der " + name;
+    if (endsWith(name, "taste") || endsWith(name, "Taste")) return "die " + name;
+    return "die Taste " + name;
 }
 
-std::string besideName(std::string_view key, std::string_view label) {
-    if (isSmallLetter(key)) return "dem " + std::string(1, capitalOf(key[0]));
-    std::string name = nameOf(key);
-    if (name.empty()) name = "die Taste " + std::string(label);
-    if (name.starts_with("die ")) return "der " + name.substr(4);
-    return "dem " + name.substr(4);  // "der Pfeil ..."
+std::string nameOf(std::string_view key) {
+    const keyboard::Key* pictured = keyboard::fullLayout().keyGiving(key);
+    return pictured != nullptr ? nameOf(*pictured) : std::string();
+}
+
+std::string besideName(const keyboard::Key& key) {
+    if (isSmallLetter(key.keyString)) return "dem " + key.label;
+    const std::string name = nameOf(key);
+    if (name.starts_with("der ")) return "dem " + name.substr(4);
+    return "der " + name.substr(4);
 }
 
 }  // namespace schul::lights

@@ -1,11 +1,13 @@
-// Lichterlesen's keys: the levels and the keys a light can fall on, and the German names a light
-// is called by. Pure.
+// Lichterlesen's keys: the levels and the keys a light can fall on, the keys that count for a
+// light, and the German names a light is called by, made from the keyboard picture's names.
+// Pure.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "keyboard_picture.h"
 
 namespace schul::lights {
 
@@ -32,14 +34,14 @@ bool isLetterOrDigit(std::string_view key);
 // as a capital (a terminal sees Shift only that way), so either counts.
 bool isKeyOf(std::string_view light, std::string_view pressed);
 
-// The key's German name with its article (code page 437): "die Taste K", "die Ziffer 7",
-// "die Leertaste", "der Pfeil nach links", "die Taste Bild ab", "die Taste F5". Empty for a Key
-// string of no light.
+// A key's German name with its article (code page 437): "die Taste K", "die Ziffer 7",
+// "die Leertaste", "der Pfeil nach links", "die Taste Bild ab", "die Taste F5".
+std::string nameOf(const keyboard::Key& key);
+// The same for the key of the full keyboard picture that gives the Key string; empty for none.
 std::string nameOf(std::string_view key);
 
-// The name of a key of the keyboard picture as it follows "neben" (code page 437): a letter
-// "dem L", any other key its name with the article for the dative ("der Leertaste", "dem Pfeil
-// nach oben"), a key of no light by its label ("der Taste Strg").
-std::string besideName(std::string_view key, std::string_view label);
+// The name as it follows "neben" (code page 437): a letter "dem L", any other key its name with
+// the article for the dative ("der Ziffer 7", "der Leertaste", "dem Pfeil nach oben").
+std::string besideName(const keyboard::Key& key);
 
 }  // namespace schul::lights

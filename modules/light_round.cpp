@@ -22,16 +22,25 @@ constexpr std::int64_t kMostRounds = 1'000'000'000;
 
 LightLook lookAfter(std::int64_t msOn) {
     if (msOn < kHelpAfterMs) return {};
-    const std::int64_t phase = (msOn - kHelpAfterMs) / kBlinkPhaseMs;
-    return {true, phase % 2 == 1};
+    const std::int64_t blinking = msOn - kHelpAfterMs;
+    if (blinking >= kMostBlinkingMs) return {true, true};
+    return {true, (blinking / kBlinkPhaseMs) % 2 == 1};
 }
 
-std::int64_t nextChangeAfter(std::int64_t msOn) {
+std::optional<std::int64_t> nextChangeAfter(std::int64_t msOn) {
     if (msOn < kHelpAfterMs) return kHelpAfterMs;
-    return kHelpAfterMs + ((msOn - kHelpAfterMs) / kBlinkPhaseMs + 1) * kBlinkPhaseMs;
+    const std::int64_t blinking = msOn - kHelpAfterMs;
+    if (blinking >= kMostBlinkingMs) return std::nullopt;
+    return kHelpAfterMs + (blinking / kBlinkPhaseMs + 1) * kBlinkPhaseMs;
 }
 
 Round::Round(int level) : level_(level), keys_(keysOfLevel(level)) {}
+
+std::optional<std::int64_t> Round::deadline(std::int64_t now) const {
+    const std::optional<std::int64_t> change = nextChangeAfter(now - since_);
+    if (!change) return std::nullopt;
+    return since_ + *change;
+}
 
 int Round::wrongKeys() const {
     return wrongBefore_ + wrongNow_;
@@ -41,8 +50,8 @@ int Round::wrongKeys() const {
 // in a row and the sequence depends on nothing but the draws.
 const std::string& Round::lightUp(double random, std::int64_t now) {
     const std::size_t choices = lit_ ? keys_.size() - 1 : keys_.size();
-    std::size_t pick = std::min(static_cast<std::size_t>(random * static_cast<double>(choices)),
-                                choices - 1);
+    std::size_t pick =
+        std::min(static_cast<std::size_t>(random * static_cast<double>(choices)), choices - 1);
     if (lit_ && pick >= *lit_) ++pick;
     lit_ = pick;
     light_ = keys_[pick];
@@ -85,8 +94,8 @@ std::optional<Best> bestOf(const ResultsEntries& entries, int level) {
     if (!mean) return std::nullopt;
     Best best;
     best.meanMs = *mean;
-    best.wrongKeys = static_cast<int>(
-        entries.number(entryKey(level, "fehler"), 0, 1'000'000).value_or(0));
+    best.wrongKeys =
+        static_cast<int>(entries.number(entryKey(level, "fehler"), 0, 1'000'000).value_or(0));
     best.date = entries.text(entryKey(level, "datum")).value_or("");
     return best;
 }
@@ -104,8 +113,8 @@ int offeredLevel(const ResultsEntries& entries) {
 
 bool keepRound(ResultsEntries& entries, int level, const Figures& figures, std::string_view date) {
     const std::string rounds = entryKey(level, "runden");
-    entries.set(rounds, std::min(entries.number(rounds, 0, kMostRounds).value_or(0) + 1,
-                                 kMostRounds));
+    entries.set(rounds,
+                std::min(entries.number(rounds, 0, kMostRounds).value_or(0) + 1, kMostRounds));
     const std::optional<Best> best = bestOf(entries, level);
     const bool better = !best || figures.meanMs < best->meanMs ||
                         (figures.meanMs == best->meanMs && figures.wrongKeys < best->wrongKeys);

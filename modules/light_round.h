@@ -20,6 +20,9 @@ inline constexpr int kLightsPerRound = 20;
 inline constexpr std::int64_t kHelpAfterMs = 5000;
 // A blinking light is dark and lit by turns for this long each: two changes a second.
 inline constexpr std::int64_t kBlinkPhaseMs = 500;
+// A light still not found this long after it began to blink stays lit with its hint: nobody is
+// at the keyboard, and a wait without a deadline costs nothing.
+inline constexpr std::int64_t kMostBlinkingMs = 60000;
 
 // How a light looks a while after it came on.
 struct LightLook {
@@ -28,8 +31,9 @@ struct LightLook {
     friend bool operator==(const LightLook&, const LightLook&) = default;
 };
 LightLook lookAfter(std::int64_t msOn);
-// When (in milliseconds since it came on) the look of a light on for `msOn` changes next.
-std::int64_t nextChangeAfter(std::int64_t msOn);
+// When (in milliseconds since it came on) the look of a light on for `msOn` changes next;
+// nothing once it has stopped blinking.
+std::optional<std::int64_t> nextChangeAfter(std::int64_t msOn);
 
 // One light of a finished round.
 struct FoundLight {
@@ -57,8 +61,9 @@ public:
     const std::string& lightUp(double random, std::int64_t now);
 
     LightLook look(std::int64_t now) const { return lookAfter(now - since_); }
-    // The moment the light's look changes next: what a wait for its key waits until.
-    std::int64_t deadline(std::int64_t now) const { return since_ + nextChangeAfter(now - since_); }
+    // The moment the light's look changes next: what a wait for its key waits until; nothing
+    // when it will not change again.
+    std::optional<std::int64_t> deadline(std::int64_t now) const;
 
     // A key pressed at `now`: the light's key is found (true) and the light goes out; any other
     // key is a wrong key (false).
@@ -66,7 +71,7 @@ public:
 
 private:
     int level_;
-    std::vector<std::string> keys_;  // the level's
+    std::vector<std::string> keys_;   // the level's
     std::optional<std::size_t> lit_;  // index into keys_ of the light on
     std::string light_;
     std::int64_t since_ = 0;

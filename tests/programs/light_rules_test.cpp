@@ -46,11 +46,14 @@ TEST(LightKeys, EachLevelHasItsKeysOnceAndNeverF10) {
             EXPECT_TRUE(unique.contains(key)) << test::hexKeys({key});
         EXPECT_FALSE(unique.contains(kKeyF10));
         for (const std::string& key : keys) {
-            EXPECT_FALSE(nameOf(key).empty()) << "no name for " << test::hexKeys({key});
+            EXPECT_NE(keyboard::fullLayout().keyGiving(key), nullptr)
+                << "not in the picture: " << test::hexKeys({key});
             EXPECT_FALSE(key == "A" || key == "Z") << "letters by their small letter";
         }
-        if (c.level < kLevels) ofTheFirstThree.insert(keys.begin(), keys.end());
-        else EXPECT_EQ(unique, ofTheFirstThree) << "the mix is the other three together";
+        if (c.level < kLevels)
+            ofTheFirstThree.insert(keys.begin(), keys.end());
+        else
+            EXPECT_EQ(unique, ofTheFirstThree) << "the mix is the other three together";
     }
 }
 
@@ -67,7 +70,7 @@ TEST(LightKeys, NamesTheKeysInGermanWithTheirArticle) {
         {"\r", "die Eingabetaste", "der Eingabetaste"},
         {"\b", "die Rücktaste", "der Rücktaste"},
         {"\t", "die Tabulatortaste", "der Tabulatortaste"},
-        {"\x1b", "die Taste Esc", "der Taste Esc"},
+        {"\x1b", "die Esc-Taste", "der Esc-Taste"},
         {kLeft, "der Pfeil nach links", "dem Pfeil nach links"},
         {kHome, "die Taste Pos1", "der Taste Pos1"},
         {keyString(pcKey("End")), "die Taste Ende", "der Taste Ende"},
@@ -76,17 +79,18 @@ TEST(LightKeys, NamesTheKeysInGermanWithTheirArticle) {
         {keyString(pcKey("Insert")), "die Taste Einfg", "der Taste Einfg"},
         {keyString(pcKey("Delete")), "die Taste Entf", "der Taste Entf"},
         {kF5, "die Taste F5", "der Taste F5"},
+        {kKeyF10, "die Taste F10", "der Taste F10"},
+        {"+", "die Taste +", "der Taste +"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::hexKeys({c.key}));
         EXPECT_EQ(utf8FromCp437(nameOf(c.key)), c.name);
-        EXPECT_EQ(utf8FromCp437(besideName(c.key, "?")), c.beside);
+        const keyboard::Key* key = keyboard::fullLayout().keyGiving(c.key);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(utf8FromCp437(besideName(*key)), c.beside);
     }
-    // Keys of no light are named by their label beside another.
-    EXPECT_EQ(nameOf(kKeyF10), "");
-    EXPECT_EQ(nameOf("A"), "");
-    EXPECT_EQ(besideName("", "Strg"), "der Taste Strg");
-    EXPECT_EQ(besideName("+", "+"), "der Taste +");
+    EXPECT_EQ(nameOf("A"), "") << "no key gives a capital";
+    EXPECT_EQ(nameOf(std::string("\0\0", 2)), "");
 }
 
 TEST(LightKeys, ALettersKeyCountsSmallOrCapitalAnyOtherOnlyAsItself) {
@@ -94,11 +98,14 @@ TEST(LightKeys, ALettersKeyCountsSmallOrCapitalAnyOtherOnlyAsItself) {
         std::string light, pressed;
         bool counts;
     } cases[] = {
-        {"k", "k", true},      {"k", "K", true},     {"k", "j", false},
-        {"\x84", "\x8E", true}, {"\xE1", "\xE1", true}, {"\x84", "A", false},
-        {"7", "7", true},      {"7", "/", false},    {" ", " ", true},
-        {"\r", "\n", false},   {kHome, kHome, true}, {kHome, keyString(pcKey("End")), false},
-        {kF5, kF5, true},      {kF5, keyString(pcKey("F5"), Modifier::shift), false},  {"k", "", false},
+        {"k", "k", true},       {"k", "K", true},
+        {"k", "j", false},      {"\x84", "\x8E", true},
+        {"\xE1", "\xE1", true}, {"\x84", "A", false},
+        {"7", "7", true},       {"7", "/", false},
+        {" ", " ", true},       {"\r", "\n", false},
+        {kHome, kHome, true},   {kHome, keyString(pcKey("End")), false},
+        {kF5, kF5, true},       {kF5, keyString(pcKey("F5"), Modifier::shift), false},
+        {"k", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::hexKeys({c.light, c.pressed}));
@@ -106,15 +113,15 @@ TEST(LightKeys, ALettersKeyCountsSmallOrCapitalAnyOtherOnlyAsItself) {
     }
 }
 
-TEST(LightRound, ALightNotFoundInFiveSecondsBlinksTwiceASecondStartingDark) {
+TEST(LightRound, ALightNotFoundInFiveSecondsBlinksTwiceASecondStartingDarkForAMinute) {
     const struct {
         std::int64_t msOn;
         LightLook look;
         std::int64_t nextChange;
     } cases[] = {
-        {0, {false, true}, 5000},     {4999, {false, true}, 5000}, {5000, {true, false}, 5500},
-        {5499, {true, false}, 5500},  {5500, {true, true}, 6000},  {6000, {true, false}, 6500},
-        {6999, {true, true}, 7000},   {60000, {true, false}, 60500},
+        {0, {false, true}, 5000},    {4999, {false, true}, 5000},   {5000, {true, false}, 5500},
+        {5499, {true, false}, 5500}, {5500, {true, true}, 6000},    {6000, {true, false}, 6500},
+        {6999, {true, true}, 7000},  {60000, {true, false}, 60500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.msOn);
@@ -187,35 +194,41 @@ TEST(LightRound, FiguresAreTheMeanTheSlowestKeyAndTheWrongKeys) {
     }
 }
 
-// A small keyboard of three rows: Esc and F1 apart at the top; Tab, Q, W, the gap, Home; Strg,
-// the space bar, AltGr, and the arrow left at the far right.
-const std::string kEsc = "\x1b";
-const PlacedKey kSmallKeyboard[] = {
-    {kEsc, "Esc", 0, 1, 5},        {kF5, "F5", 0, 13, 17},      {kF9, "F9", 0, 19, 23},
-    {"\t", "Tab", 1, 1, 5},        {"q", "Q", 1, 6, 10},        {"w", "W", 1, 11, 15},
-    {kHome, "Pos1", 1, 26, 30},    {"", "Strg", 2, 1, 5},       {" ", " ", 2, 6, 22},
-    {"", "AltGr", 2, 23, 27},      {kLeft, "\x1b", 2, 31, 35},
-};
-
+// The hints on the full keyboard picture.
 TEST(LightHints, SayWhereTheKeyIsBesideALetterOrInAPartOfTheKeyboard) {
     const struct {
         std::string key;
         std::string hint;  // UTF-8
     } cases[] = {
-        {"q", "links neben dem W"},  // beside a letter rather than Tab
-        {"w", "rechts neben dem Q"},
-        {kEsc, "oben links"},        // F5 is too far off to count as beside it
-        {kF5, "oben in der Mitte, links neben der Taste F9"},
+        {"\x94", "rechts neben dem L"},
+        {"q", "links neben dem W"},  // a letter rather than Tab
+        {"a", "links neben dem S"},
+        {"y", "links neben dem X"},  // a letter rather than <
+        {"1", "links neben der Ziffer 2"},
+        {"\xE1", "rechts neben der Ziffer 0"},
+        {"0", "rechts neben der Ziffer 9"},
+        {"\x1b", "oben links"},       // F1 is a gap away
+        {" ", "unten in der Mitte"},  // Alt and AltGr are no keys of their own to a terminal
+        {kF5, "oben in der Mitte, links neben der Taste F6"},
+        {kF9, "oben rechts, links neben der Taste F10"},
         {"\t", "links in der Mitte, links neben dem Q"},
-        {kHome, "rechts in der Mitte"},
-        {" ", "unten in der Mitte, rechts neben der Taste Strg"},
-        {kLeft, "unten rechts"},
-        {"k", ""},  // not on this keyboard
+        {"\r", "rechts in der Mitte, rechts neben der Taste +"},
+        {"\b", "oben rechts"},  // beside the dead accent key only
+        {keyString(pcKey("Insert")), "oben rechts, links neben der Taste Pos1"},
+        {kHome, "oben rechts, rechts neben der Taste Einfg"},
+        {kPageDown, "rechts in der Mitte, rechts neben der Taste Ende"},
+        {kUp, "unten rechts"},
+        {kLeft, "unten rechts, links neben dem Pfeil nach unten"},
+        {keyString(pcKey("Down")), "unten rechts, rechts neben dem Pfeil nach links"},
+        {"A", ""},  // no key of the picture
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::hexKeys({c.key}));
-        EXPECT_EQ(utf8FromCp437(hintOf(c.key, kSmallKeyboard)), c.hint);
+        EXPECT_EQ(utf8FromCp437(hintOf(c.key, keyboard::fullLayout())), c.hint);
     }
+    for (int level = 1; level <= kLevels; ++level)
+        for (const std::string& key : keysOfLevel(level))
+            EXPECT_FALSE(hintOf(key, keyboard::fullLayout()).empty()) << test::hexKeys({key});
 }
 
 ResultsEntries entriesOf(std::string_view text) {
@@ -229,21 +242,30 @@ TEST(LightResults, TheBestIsTheLowestMeanAndOfEqualOnesTheFewerWrongKeys) {
         bool newBest;
         const char* after;
     } cases[] = {
-        {"", {1450, "a", 3000, 3, 0}, true,
+        {"",
+         {1450, "a", 3000, 3, 0},
+         true,
          "stufe.2.runden = 1\nstufe.2.mittel_ms = 1450\nstufe.2.fehler = 3\n"
          "stufe.2.datum = 2026-03-02\n"},
         {"stufe.2.runden = 4\nstufe.2.mittel_ms = 1200\nstufe.2.fehler = 0\n"
          "stufe.2.datum = 2026-02-01\n",
-         {1450, "a", 3000, 0, 0}, false,
+         {1450, "a", 3000, 0, 0},
+         false,
          "stufe.2.runden = 5\nstufe.2.mittel_ms = 1200\nstufe.2.fehler = 0\n"
          "stufe.2.datum = 2026-02-01\n"},
-        {"stufe.2.mittel_ms = 1200\nstufe.2.fehler = 4\n", {1200, "a", 3000, 1, 0}, true,
+        {"stufe.2.mittel_ms = 1200\nstufe.2.fehler = 4\n",
+         {1200, "a", 3000, 1, 0},
+         true,
          "stufe.2.mittel_ms = 1200\nstufe.2.fehler = 1\nstufe.2.runden = 1\n"
          "stufe.2.datum = 2026-03-02\n"},
-        {"stufe.2.mittel_ms = 1200\nstufe.2.fehler = 1\n", {1200, "a", 3000, 1, 0}, false,
+        {"stufe.2.mittel_ms = 1200\nstufe.2.fehler = 1\n",
+         {1200, "a", 3000, 1, 0},
+         false,
          "stufe.2.mittel_ms = 1200\nstufe.2.fehler = 1\nstufe.2.runden = 1\n"},
         // A value a teacher mistyped is no best: the round takes its place.
-        {"stufe.2.mittel_ms = schnell\nstufe.2.runden = -3\n", {2000, "a", 3000, 0, 0}, true,
+        {"stufe.2.mittel_ms = schnell\nstufe.2.runden = -3\n",
+         {2000, "a", 3000, 0, 0},
+         true,
          "stufe.2.mittel_ms = 2000\nstufe.2.runden = 1\nstufe.2.fehler = 0\n"
          "stufe.2.datum = 2026-03-02\n"},
     };
