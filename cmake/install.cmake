@@ -38,13 +38,20 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
-# The shipped modules, the placeholder's other names as links to its file. Where the program
-# directory is the site folder (an install into /usr/local with the default site folder) they are
-# left out: that folder is the school's, and its modules are never overwritten.
+# The shipped modules: the help, the training programs built so far, and the placeholder, its
+# other names as links to its file. Where the program directory is the site folder (an install
+# into /usr/local with the default site folder) they are left out: that folder is the school's,
+# and its modules are never overwritten.
 if(TARGET hilfen AND TARGET placeholder)
   list(GET SCHUL_PLACEHOLDER_NAMES 0 placeholder_file)
   set(placeholder_links ${SCHUL_PLACEHOLDER_NAMES})
   list(REMOVE_AT placeholder_links 0)
+  set(training_files)
+  set(training_names)
+  foreach(target IN LISTS SCHUL_TRAINING_TARGETS)
+    string(APPEND training_files " \"$<TARGET_FILE:${target}>\"")
+    string(APPEND training_names " \"\${staged}/$<TARGET_FILE_NAME:${target}>\"")
+  endforeach()
   install(CODE "
     # file(INSTALL) puts DESTDIR in front by itself; the other steps name the staged path.
     set(dir \"\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}\")
@@ -53,14 +60,14 @@ if(TARGET hilfen AND TARGET placeholder)
       message(STATUS \"Not installed: the modules, as \${dir} is the site folder for the school's own\")
     else()
       file(INSTALL DESTINATION \"\${dir}\" TYPE EXECUTABLE
-           FILES \"$<TARGET_FILE:hilfen>\" \"$<TARGET_FILE:placeholder>\")
+           FILES \"$<TARGET_FILE:hilfen>\" \"$<TARGET_FILE:placeholder>\"${training_files})
       foreach(name ${placeholder_links})
         execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${placeholder_file}
                         \"\${staged}/\${name}\")
       endforeach()
       if(EXISTS \"${CMAKE_STRIP}\")
         execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
-                        \"\${staged}/hilfen.tbc\" \"\${staged}/${placeholder_file}\")
+                        \"\${staged}/hilfen.tbc\" \"\${staged}/${placeholder_file}\"${training_names})
       endif()
     endif()")
 endif()
@@ -102,8 +109,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training suite for
 PC beginners, as used in schools, on an 80 x 25 colour text screen in the
 terminal with the PC character set, driven from the keyboard. A help module
-and placeholders for the three training programs are included; a school puts
-its own training modules into ${SCHUL_SITE_FOLDER}.")
+and the training program Lichterlesen (finding the keys: press the key that
+lights up on a picture of the keyboard) are included, with placeholders for
+the training programs not yet built; a school puts its own training modules
+into ${SCHUL_SITE_FOLDER}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -1,6 +1,7 @@
 // The shipped modules in a real terminal, laid out as installed (beside the menu): the help and
 // the placeholders replace the menu, and any key brings the menu back in the same process; a
-// school's own module in the site folder comes before a placeholder.
+// school's own module in the site folder comes before a placeholder. (Lichterlesen has tests of
+// its own, lichterlesen_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,18 +14,18 @@
 namespace schul::e2e {
 namespace {
 
-// The modules beside the menu in bin/, the placeholder's other names linked to its file.
+// The modules beside the menu in bin/, the placeholder's other name linked to its file.
 void addShippedModules(const fs::path& bin) {
     fs::copy_file(std::string(kHilfen), bin / "hilfen.tbc");
+    fs::copy_file(std::string(kBlinkhol), bin / "blinkhol.tbc");
     fs::copy_file(std::string(kPlaceholder), bin / "tippfix.tbc");
-    for (const char* name : {"blinkhol.tbc", "funkhatz.tbc"})
-        fs::create_symlink("tippfix.tbc", bin / name);
+    fs::create_symlink("tippfix.tbc", bin / "funkhatz.tbc");
 }
 
 class ShippedModules : public SuiteLayout {
 protected:
     void SetUp() override {
-        if (kHilfen.empty() || kPlaceholder.empty())
+        if (kHilfen.empty() || kBlinkhol.empty() || kPlaceholder.empty())
             GTEST_SKIP() << "the modules are not part of this build";
         SuiteLayout::SetUp();
         addShippedModules(bin());
@@ -56,7 +57,6 @@ TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
         const char* file;
     } cases[] = {
         {"1", "1. Fingerrennen", "tippfix.tbc"},
-        {"2", "2. Lichterlesen", "blinkhol.tbc"},
         {"3", "3. Funkenhatz", "funkhatz.tbc"},
     };
     startMenu();
@@ -74,10 +74,11 @@ TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
     endWithF10();
 }
 
-// The menu that searches a site folder, the placeholders beside it as installed.
+// The menu that searches a site folder, the shipped modules beside it as installed: a school's
+// module comes before the placeholder and before the shipped training program of its name.
 using SiteModules = WithSiteFolder<ShippedModules>;
 
-TEST_F(SiteModules, ASchoolsModuleInTheSiteFolderComesBeforeThePlaceholder) {
+TEST_F(SiteModules, ASchoolsModuleInTheSiteFolderComesBeforeTheShippedOne) {
     addModule(kSite / "blinkhol.tbc");
     startMenu();
     term->send("1");
