@@ -129,7 +129,7 @@ protected:
         const ::testing::AssertionResult on = term->waitFor(
             [&](const Screen& s) {
                 light = test::lightOn(s.toModel());
-                return light && light->number == number;
+                return light && light->number == number && light->lit;
             },
             kDefaultTimeout, "the light");
         if (!on) {

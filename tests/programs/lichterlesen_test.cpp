@@ -45,7 +45,7 @@ struct Met {
     bool hintAtFirst = false;
     struct Look {
         std::int64_t at;
-        bool hint;
+        bool hint, lit;
     };
     std::vector<Look> looks;
 };
@@ -75,7 +75,7 @@ public:
             return;
         }
         Met& light_ = met.back();
-        light_.looks.push_back({platform.nowMs, light->hint});
+        light_.looks.push_back({platform.nowMs, light->hint, light->lit});
         if (static_cast<int>(light_.looks.size()) == plan->blinks)
             platform.typeKeys({pauseKey(plan->ms), light_.key});
     }
@@ -245,6 +245,7 @@ TEST(Lichterlesen, ALightAndABlinkingLightMatchTheirGoldenPictures) {
         ASSERT_TRUE(light);
         EXPECT_EQ(light->number, 1);
         EXPECT_EQ(light->hint, c.hint);
+        EXPECT_TRUE(light->lit);
         EXPECT_EQ(dumpScreen(f.platform.model), test::goldenScreen(c.fixture, f.platform.model));
         expectFitsIn80By24(f.platform.model);
         EXPECT_EQ(f.platform.deadlineWakeUps, c.after == 0 ? 0 : 2);
@@ -284,13 +285,14 @@ TEST(Lichterlesen, AScriptedRoundWithWrongKeysAndALightThatHadToBlink) {
     }
     EXPECT_EQ(total, 30600);
 
-    // Light 7 woke the program at 5 s, when it began to blink with its hint, and at each half
-    // second after; nothing else woke it.
+    // Light 7 woke the program at 5 s, when it began to blink with its hint, dark first, and at
+    // each half second after; nothing else woke it.
     const Met& blinked = met[6];
     ASSERT_EQ(blinked.looks.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(blinked.looks[i].at, blinked.seenAt + 5000 + 500 * static_cast<std::int64_t>(i));
         EXPECT_TRUE(blinked.looks[i].hint);
+        EXPECT_EQ(blinked.looks[i].lit, i == 1);
     }
     EXPECT_EQ(f.platform.wokeAt,
               (std::vector<std::int64_t>{blinked.seenAt + 5000, blinked.seenAt + 5500,
@@ -345,14 +347,7 @@ TEST(Lichterlesen, ALightLeftAloneBlinksForAMinuteAndThenWaitsWithoutWakingUp) {
     const std::optional<test::ShownLight> light = test::lightOn(f.platform.model);
     ASSERT_TRUE(light);
     EXPECT_TRUE(light->hint);
-    const keyboard::Key* key = keyboard::fullLayout().keyGiving(test::keyStringOf(light->key));
-    ASSERT_NE(key, nullptr);
-    const keyboard::Layout& layout = keyboard::fullLayout();
-    EXPECT_EQ(
-        f.platform.model.at(layout.screenTop() + key->top + 1, layout.screenLeft() + key->left + 1)
-            .attr,
-        0x70)
-        << "lit";
+    EXPECT_TRUE(light->lit);
 }
 
 TEST(Lichterlesen, TheResultScreenOffersTheSameLevelTheNextOrTheTitle) {

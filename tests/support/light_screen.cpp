@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cp437.h"
+#include "keyboard_picture.h"
 #include "pc_keys.h"
 #include "text.h"
 
@@ -55,6 +56,13 @@ std::string trimmed(std::string text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Whether the key's label line in the picture is lit (0 on 7).
+bool isLit(const ScreenModel& screen, const keyboard::Key& key) {
+    const keyboard::Layout& layout = keyboard::fullLayout();
+    return screen.at(layout.screenTop() + key.top + 1, layout.screenLeft() + key.left + 1).attr ==
+           0x70;
+}
+
 }  // namespace
 
 std::optional<ShownLight> lightOn(const ScreenModel& screen) {
@@ -70,6 +78,11 @@ std::optional<ShownLight> lightOn(const ScreenModel& screen) {
     const std::optional<std::string> key = keyOfName(light.name);
     if (!key) return std::nullopt;
     light.key = *key;
+    const keyboard::Key* named = keyboard::fullLayout().keyGiving(keyStringOf(light.key));
+    if (named == nullptr) return std::nullopt;
+    for (const keyboard::Key& other : keyboard::fullLayout().keys())
+        if (&other != named && isLit(screen, other)) return std::nullopt;
+    light.lit = isLit(screen, *named);
     return light;
 }
 

@@ -20,9 +20,11 @@ struct ShownLight {
     std::string name;   // as shown (UTF-8): "die Taste K"
     bool hint = false;  // the line says where the key is
     int number = 0;     // 1..20, from "Licht  3 von 20"
+    bool lit = false;   // its key lit in the keyboard picture (not in a blinking light's dark)
 };
 
-// The light on the round's screen; nothing on any other screen, or for a name not in the table.
+// The light on the round's screen; nothing on any other screen, for a name not in the table, or
+// while the picture lights another key than the one named (a screen half drawn).
 std::optional<ShownLight> lightOn(const ScreenModel& screen);
 
 // The Key string of ShownLight::key (a character in code page 437).
