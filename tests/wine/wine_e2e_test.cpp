@@ -1,18 +1,21 @@
 // The Windows programs in a pseudo-terminal under wine, which turns the console into terminal
 // output: the start screen cell for cell in 16 colours, a visit to the puzzle and back with a
-// move, the beep on return, F10 out, a module that is missing and the placeholder. Wine's console takes the cell
-// route (it accepts VT processing but prints the sequences); its default colours (7 on 0) come
-// out as the terminal's default, which the harness reads as 7 on 0.
+// move, the beep on return, F10 out, a module that is missing, the placeholder and Lichterlesen's
+// special keys. Wine's console takes the cell route (it accepts VT processing but prints the
+// sequences); its default colours (7 on 0) come out as the terminal's default, which the harness
+// reads as 7 on 0.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "files.h"
 #include "harness.h"
+#include "light_screen.h"
 #include "products.h"
 #include "puzzle_screen.h"
 #include "suite_layout.h"
@@ -184,6 +187,60 @@ TEST_F(WineSuite, ThePlaceholderNamesTheSiteFolderAsWindowsWritesIt) {
     term->send("1");
     ASSERT_TRUE(term->waitForDump(expected, kWineTimeout)) << term->screen().text();
     term->send("x");
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+}
+
+// Lichterlesen from the zip's module beside the programs: the menu's "2", and lights of the
+// special keys found by the sequences the terminal sends, which wine's console turns into key
+// records; each light is first answered by a wrong special key, which beeps once and leaves it
+// on. F10 goes back to the menu.
+TEST_F(WineSuite, LichterlesenTakesTheSpecialKeysAsTheConsoleGivesThem) {
+    const std::map<std::string, std::string> xtermKeys = {
+        {"Space", " "},     {"Enter", "\r"},       {"Backspace", "\x7f"},   {"Tab", "\t"},
+        {"Esc", "\x1b"},    {"Insert", "\x1b[2~"}, {"Delete", "\x1b[3~"},   {"Home", "\x1b[H"},
+        {"End", "\x1b[F"},  {"PageUp", "\x1b[5~"}, {"PageDown", "\x1b[6~"}, {"Up", "\x1b[A"},
+        {"Down", "\x1b[B"}, {"Right", "\x1b[C"},   {"Left", "\x1b[D"},      {"F1", "\x1bOP"},
+        {"F2", "\x1bOQ"},   {"F3", "\x1bOR"},      {"F4", "\x1bOS"},        {"F5", "\x1b[15~"},
+        {"F6", "\x1b[17~"}, {"F7", "\x1b[18~"},    {"F8", "\x1b[19~"},      {"F9", "\x1b[20~"},
+    };
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "blinkhol.tbc",
+                  bin() / "blinkhol.tbc");
+    start();
+    waitForStartScreen();
+    term->send("2");
+    ASSERT_TRUE(term->waitForText("L I C H T E R L E S E N", kWineTimeout));
+    ASSERT_TRUE(term->waitForText("Welche Stufe?", kWineTimeout));
+    term->send("3");
+    const char* const wrongKeys[] = {"Left", "Home", "PageDown", "F5", "Delete"};
+    // Wine's console paints what changed in parts: the light is read once the screen shows its
+    // number and has stayed still for a while.
+    const auto settledLight = [&](int number) -> std::optional<test::ShownLight> {
+        const auto shown = [&](const Screen& s) {
+            const auto light = test::lightOn(s.toModel());
+            return light && light->number == number && light->lit;
+        };
+        for (int tries = 0; tries < 100; ++tries) {
+            if (!term->waitFor(shown, kWineTimeout, "the light")) return std::nullopt;
+            if (term->staysQuiet(milliseconds(300)) && shown(term->screen()))
+                return test::lightOn(term->screen().toModel());
+        }
+        return std::nullopt;
+    };
+    for (int number = 1; number <= 8; ++number) {
+        SCOPED_TRACE(::testing::Message() << "light " << number);
+        const std::optional<test::ShownLight> light = settledLight(number);
+        ASSERT_TRUE(light) << term->screen().text();
+        std::string wrong = wrongKeys[number % 5];
+        if (wrong == light->key) wrong = wrongKeys[(number + 1) % 5];
+        term->send(xtermKeys.at(wrong));
+        ASSERT_TRUE(term->waitForBells(number, kWineTimeout)) << "the wrong key " << wrong;
+        term->send(xtermKeys.at(light->key));
+    }
+    ASSERT_TRUE(settledLight(9)) << "the ninth light";
+    EXPECT_EQ(term->bells().size(), 8u) << "only the wrong keys beeped";
+    term->send(xterm::kF10);
     ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
     term->send(xterm::kF10);
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
