@@ -42,9 +42,9 @@ struct Handed {
 
 bool isFresh(ConsoleSegment& s) {
     const SegmentData& d = s.data();
-    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.valid && d.input.length == 0 &&
-           d.input.skipping == LongSequence::none && d.magic == kSegmentMagic &&
-           d.terminalId == kTerminal && d.programStarts == 1;
+    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.pictureKnown() &&
+           d.input.length == 0 && d.input.skipping == LongSequence::none &&
+           d.magic == kSegmentMagic && d.terminalId == kTerminal && d.programStarts == 1;
 }
 
 TEST(ConsoleSegment, FreshSegmentIsBlankAndSurvivesExec) {
@@ -123,7 +123,7 @@ TEST(ConsoleSegment, ReloadRefusesWhatAChildSpoiled) {
         c.spoil(h.handed.fd);
         EXPECT_FALSE(h.first.reload()) << c.what;
         EXPECT_EQ(h.first.data().screen, ScreenModel{}) << c.what;
-        EXPECT_FALSE(h.first.data().shown.valid) << c.what;
+        EXPECT_FALSE(h.first.data().shown.pictureKnown()) << c.what;
         EXPECT_EQ(h.first.data().terminalId, kTerminal) << c.what;
         EXPECT_EQ(h.first.data().programStarts, 4u) << c.what;
         EXPECT_EQ(h.first.data().programsWaiting, 3u) << c.what;
