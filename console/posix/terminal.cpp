@@ -14,6 +14,7 @@
 #include <string>
 
 #include "capabilities.h"
+#include "command_line.h"
 #include "descriptors.h"
 #include "display.h"
 #include "hand_over.h"
@@ -275,10 +276,23 @@ std::string programName(const char* argv0) {
 
 }  // namespace
 
+Lookup lookUpProgramFile(std::string_view name, const char* argv0) {
+    return lookUpProgramFile(
+        name, kSiteFolder, ownDirectory(argv0),
+        access("/proc/self/exe", R_OK) == 0 ? "/proc/self/exe" : (argv0 ? argv0 : ""));
+}
+
+std::string lookUpCommand(std::string_view name, const char* argv0) {
+    return lookUpCommand(name, ownDirectory(argv0));
+}
+
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
+    const LocaleSettings locale = environmentLocale();
     if (!isatty(kKeyboard) || !isatty(kDisplay)) {
-        std::fprintf(stderr, "%s: Standardeingabe und -ausgabe müssen ein Terminal sein\n",
-                     programName(argv0).c_str());
+        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(),
+                     localMessage("standard input and output must be a terminal",
+                                  "Standardeingabe und -ausgabe müssen ein Terminal sein", locale)
+                         .c_str());
         std::exit(1);
     }
     try {
@@ -289,7 +303,11 @@ std::unique_ptr<Platform> openPlatform(const char* argv0) {
         guard->enterRaw();
         return std::make_unique<TerminalPlatform>(std::move(guard), std::move(entry), argv0);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(), failure.what());
+        std::fprintf(stderr, "%s: %s (%s)\n", programName(argv0).c_str(),
+                     localMessage("the terminal cannot be taken over",
+                                  "das Terminal lässt sich nicht übernehmen", locale)
+                         .c_str(),
+                     failure.what());
         std::exit(1);
     }
 }
