@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -22,6 +19,7 @@
 #include "keys.h"
 #include "launch.h"
 #include "open_platform.h"
+#include "refused_end.h"
 #include "results_folder.h"
 #include "segment.h"
 #include "site_folder.h"
@@ -224,13 +222,9 @@ std::int64_t TerminalPlatform::steadyMilliseconds() {
 }
 
 std::optional<DataFile> TerminalPlatform::readDataFile(std::string_view name) {
-    for (const std::string& folder : {std::string(kSiteFolder), selfDir_}) {
-        if (folder.empty()) continue;
-        const std::string path = folder + "/" + std::string(name);
-        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
-        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
-    }
-    return std::nullopt;
+    return firstDataFile({kSiteFolder, selfDir_}, name, '/', [](const std::string& path) {
+        return readSmallFile(path, DataFile::kMostBytes);
+    });
 }
 
 void TerminalPlatform::handTerminalTo(HandedTo next) {
@@ -269,11 +263,6 @@ void TerminalPlatform::endOnLostTerminal() {
     _exit(kTerminalLostStatus);
 }
 
-std::string programName(const char* argv0) {
-    const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
-    return slash != nullptr ? slash + 1 : argv0 != nullptr ? argv0 : "schulprog";
-}
-
 }  // namespace
 
 Lookup lookUpProgramFile(std::string_view name, const char* argv0) {
@@ -287,14 +276,9 @@ std::string lookUpCommand(std::string_view name, const char* argv0) {
 }
 
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
-    const LocaleSettings locale = environmentLocale();
-    if (!isatty(kKeyboard) || !isatty(kDisplay)) {
-        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(),
-                     localMessage("standard input and output must be a terminal",
-                                  "Standardeingabe und -ausgabe müssen ein Terminal sein", locale)
-                         .c_str());
-        std::exit(1);
-    }
+    openClosedStandardStreams();
+    endUncaughtExceptionsWithAMessage(argv0);
+    if (!isatty(kKeyboard) || !isatty(kDisplay)) endRefused(argv0, Shortage::terminal);
     try {
         // The entry is read before raw mode is set, with the guard's handlers in place: whatever
         // reading it does, the terminal stays as it was found.
@@ -302,13 +286,8 @@ std::unique_ptr<Platform> openPlatform(const char* argv0) {
         TerminfoEntry entry = readTerminfo(std::getenv("TERM"));
         guard->enterRaw();
         return std::make_unique<TerminalPlatform>(std::move(guard), std::move(entry), argv0);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s (%s)\n", programName(argv0).c_str(),
-                     localMessage("the terminal cannot be taken over",
-                                  "das Terminal lässt sich nicht übernehmen", locale)
-                         .c_str(),
-                     failure.what());
-        std::exit(1);
+    } catch (...) {
+        endRefusedByCaughtException(argv0);  // the guard has restored the terminal
     }
 }
 

@@ -164,13 +164,9 @@ CalendarDate WindowsPlatform::today() {
 }
 
 std::optional<DataFile> WindowsPlatform::readDataFile(std::string_view name) {
-    for (const std::string& folder : {siteDir_, selfDir_}) {
-        if (folder.empty()) continue;
-        const std::string path = folder + "\\" + std::string(name);
-        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
-        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
-    }
-    return std::nullopt;
+    return firstDataFile({siteDir_, selfDir_}, name, '\\', [](const std::string& path) {
+        return readSmallFile(path, DataFile::kMostBytes);
+    });
 }
 
 void WindowsPlatform::handTerminalTo(HandedTo next) {
