@@ -253,8 +253,7 @@ TEST(RenderBytes, SgrTransitions) {
     };
     for (const auto& c : cases) {
         ShownScreen shown = blankTerminal();
-        shown.sgrKnown = c.known;
-        shown.sgr = c.from;
+        shown.coloursAre(c.known ? std::optional<Attribute>(c.from) : std::nullopt);
         ScreenModel model;
         put(model, 1, 1, "X", c.to);
         model.moveCursor(1, 2);
@@ -670,7 +669,7 @@ TEST(RenderOnEmulator, EveryResizeRepaints) {
         term.resize(size.rows, size.cols);
         term.scrolledLines = 0;  // what the shrinking pushed off is the terminal's doing
         term.feed("\x1b[HJunk from the resize");
-        if (size.callerInvalidates) shown.valid = false;
+        if (size.callerInvalidates) shown.forgetPicture();
         randomEdit(model, rng);
         renderAndCheck(term, model, shown, traits, false,
                        std::to_string(size.cols) + "x" + std::to_string(size.rows));
@@ -707,7 +706,7 @@ TEST(TooSmallTerminal, ShowsTheNoticeWrappedToTheWidth) {
          {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht,", "es hat 60 x 20."}},
         {24, 79, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 79 x 24."}},
         {23, 120, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 120 x 23."}},
-        {5, 10, {"Das", "Fenster", "ist zu", "klein: 80", "x 24"}},
+        {5, 10, {"Das", "Fenster", "ist zu", "klein:", "80 x 24"}},
         {3, 4, {"Das", "Fens", "ter"}},
     };
     for (const auto& c : cases) {
@@ -742,7 +741,7 @@ TEST(TooSmallTerminal, GrowingAgainPaintsTheWholeScreen) {
         ScreenModel model = startScreenPicture();
         term.feed(renderBytes(model, shown, kAnsi, {20, 60, false}));
         term.resize(25, 80);
-        if (callerInvalidates) shown.valid = false;
+        if (callerInvalidates) shown.forgetPicture();
         renderAndCheck(term, model, shown, kAnsi, false,
                        callerInvalidates ? "invalidated" : "size alone");
     }

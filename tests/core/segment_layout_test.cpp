@@ -34,8 +34,8 @@ TEST(SegmentLayout, ABlockOutOfRangeOrForAnotherTerminalIsRefused) {
         {"wrong layout size", [](SegmentData& d) { d.size -= 8; }, kTerminal, false},
         {"cursor row 0", [](SegmentData& d) { d.screen.row = 0; }, kTerminal, false},
         {"cursor column 81", [](SegmentData& d) { d.screen.col = 81; }, kTerminal, false},
-        {"shown cursor row 26", [](SegmentData& d) { d.shown.cursorRow = 26; }, kTerminal, false},
-        {"shown cursor column 81", [](SegmentData& d) { d.shown.cursorCol = 81; }, kTerminal,
+        {"shown cursor row 26", [](SegmentData& d) { d.shown.cursorAt(26, 1); }, kTerminal, false},
+        {"shown cursor column 81", [](SegmentData& d) { d.shown.cursorAt(1, 81); }, kTerminal,
          false},
         {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal, false},
         {"skipping with bytes held",
@@ -66,13 +66,11 @@ TEST(SegmentLayout, ABlockOutOfRangeOrForAnotherTerminalIsRefused) {
 // Each flag of the block is one byte that must be 0 or 1: any other value is no bool, and
 // reading it as one would be undefined.
 TEST(SegmentLayout, FlagThatIsNoBoolIsRefused) {
-    const std::size_t flags[] = {
+    std::vector<std::size_t> flags = {
         offsetof(SegmentData, screen) + offsetof(ScreenModel, pendingScroll),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, valid),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, cursorVisible),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, sgrKnown),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, wholeScrollRegion),
     };
+    for (const std::size_t flag : ShownScreen::flagOffsets())
+        flags.push_back(offsetof(SegmentData, shown) + flag);
     const SegmentData valid = freshSegment(kTerminal);
     for (const std::size_t offset : flags) {
         std::vector<std::byte> bytes = bytesOf(valid);

@@ -18,6 +18,8 @@ namespace schul {
 namespace {
 
 const std::string kRestoreBytes = "\x18\x1b[0m\x1b[?25h";
+// The same, clearing the screen with the cursor at the top left, as F10 in the menu leaves it.
+const std::string kClearingRestoreBytes = "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
 
 struct Pty {
     int master = -1, slave = -1;
@@ -56,13 +58,25 @@ TEST(RawModes, KeepsSignalKeysAndTurnsOffLineDisciplineAndMapping) {
     const termios raw = rawModes(cooked);
     EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | IEXTEN)) << "line editing or echo left on";
     EXPECT_TRUE(raw.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z must stay signals";
-    EXPECT_FALSE(raw.c_iflag & (ICRNL | INLCR | IGNCR)) << "Enter must arrive as 13";
+    EXPECT_FALSE(raw.c_iflag & (INLCR | IGNCR)) << "Enter must arrive";
     EXPECT_FALSE(raw.c_iflag & IXON) << "Ctrl-S and Ctrl-Q must arrive as keys";
     EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(raw.c_cc[VMIN], 0);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     EXPECT_EQ(raw.c_cc[VINTR], cooked.c_cc[VINTR]);
     EXPECT_EQ(raw.c_cc[VSUSP], cooked.c_cc[VSUSP]);
+}
+
+// An Enter arrives as the line end the terminal's own modes make of it, so that one typed ahead
+// of a program reading lines ends its line.
+TEST(RawModes, KeepTheTerminalsMappingOfEnterToALineEnd) {
+    Pty pty;
+    for (const bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "icrnl" : "-icrnl");
+        termios cooked = pty.modes();
+        cooked.c_iflag = mapped ? cooked.c_iflag | ICRNL : cooked.c_iflag & ~tcflag_t{ICRNL};
+        EXPECT_EQ(rawModes(cooked).c_iflag & ICRNL, cooked.c_iflag & ICRNL);
+    }
 }
 
 TEST(TerminalGuard, RawThenOneRestoreToTheSavedModes) {
@@ -124,22 +138,27 @@ int inChild(Body body, pid_t* pid = nullptr, Group group = Group::own) {
 }
 
 TEST(TerminalGuard, EndingSignalRestoresThenEndsByThatSignal) {
+    enum class Then { ends, goesOn, passesOn };
     const struct {
         int signal;
         TerminalOwner owner;
-        bool ends;
-        bool restores;
+        Then then;
+        std::string restore;
     } cases[] = {
-        {SIGINT, TerminalOwner::program, true, true},
-        {SIGTERM, TerminalOwner::program, true, true},
-        {SIGHUP, TerminalOwner::program, true, true},
-        {SIGQUIT, TerminalOwner::program, true, true},
-        {SIGABRT, TerminalOwner::program, true, true},
-        // While a child holds the terminal, Ctrl-C and Ctrl-\ are the child's alone.
-        {SIGINT, TerminalOwner::child, false, false},
-        {SIGQUIT, TerminalOwner::child, false, false},
-        {SIGTERM, TerminalOwner::child, true, false},
-        {SIGHUP, TerminalOwner::nobody, true, false},
+        // The interrupt, the end and the hang-up leave the screen cleared.
+        {SIGINT, TerminalOwner::program, Then::ends, kClearingRestoreBytes},
+        {SIGTERM, TerminalOwner::program, Then::ends, kClearingRestoreBytes},
+        {SIGHUP, TerminalOwner::program, Then::ends, kClearingRestoreBytes},
+        {SIGQUIT, TerminalOwner::program, Then::ends, kRestoreBytes},
+        {SIGABRT, TerminalOwner::program, Then::ends, kRestoreBytes},
+        // While a child holds the terminal, Ctrl-C and Ctrl-\ are the child's alone, and the
+        // end and the hang-up are for the program to pass on to it.
+        {SIGINT, TerminalOwner::child, Then::goesOn, ""},
+        {SIGQUIT, TerminalOwner::child, Then::goesOn, ""},
+        {SIGTERM, TerminalOwner::child, Then::passesOn, ""},
+        {SIGHUP, TerminalOwner::child, Then::passesOn, ""},
+        {SIGUSR1, TerminalOwner::child, Then::ends, ""},
+        {SIGHUP, TerminalOwner::nobody, Then::ends, ""},
     };
     for (const auto& c : cases) {
         Pty pty;
@@ -150,17 +169,18 @@ TEST(TerminalGuard, EndingSignalRestoresThenEndsByThatSignal) {
             if (c.owner != TerminalOwner::program) guard.handOver(c.owner);
             pty.output();  // what hand-over wrote is not the signal's doing
             raise(c.signal);
-            return 42;
+            return guard.takeSignalToPassOn() == (c.then == Then::passesOn ? c.signal : 0) ? 42
+                                                                                           : 43;
         });
         const std::string what = std::string(strsignal(c.signal)) + " with owner " +
                                  std::to_string(static_cast<int>(c.owner));
-        if (c.ends) {
+        if (c.then == Then::ends) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << what;
         } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << what;
         }
         EXPECT_EQ(pty.modes().c_lflag, cooked.c_lflag) << what;
-        EXPECT_EQ(pty.output(), c.restores ? kRestoreBytes : "") << what;
+        EXPECT_EQ(pty.output(), c.restore) << what;
     }
 }
 

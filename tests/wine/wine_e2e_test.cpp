@@ -246,8 +246,9 @@ TEST_F(WineSuite, LichterlesenTakesTheSpecialKeysAsTheConsoleGivesThem) {
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
 }
 
-// Ctrl-C ends the program that holds the console with the console restored (the cursor shown),
-// and a menu waiting for the puzzle that Ctrl-C ended ends with it. The exit code is Windows'
+// Ctrl-C ends the program that holds the console with the console restored (the cursor shown)
+// and cleared, the cursor at the top left as F10 leaves it, and a menu waiting for the puzzle that
+// Ctrl-C ended ends with it. The exit code is Windows'
 // 0xC000013A, of which wine passes on the low byte.
 TEST_F(WineSuite, CtrlCEndsTheWholeSuite) {
     constexpr int kInterruptedLowByte = 0x3A;
@@ -266,7 +267,11 @@ TEST_F(WineSuite, CtrlCEndsTheWholeSuite) {
         term->send("\x03");
         ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(kInterruptedLowByte))
             << term->screen().text();
-        EXPECT_TRUE(term->screen().cursorVisible);
+        const Screen screen = term->screen();
+        EXPECT_TRUE(screen.cursorVisible);
+        EXPECT_EQ(screen.text(), std::string(static_cast<std::size_t>(screen.rows), '\n'));
+        EXPECT_EQ(screen.cursorRow, 1);
+        EXPECT_EQ(screen.cursorCol, 1);
         term.reset();
     }
 }
