@@ -102,10 +102,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training suite for
 PC beginners, as used in schools, on an 80 x 25 colour text screen in the
 terminal with the PC character set, driven from the keyboard. A help module
-and the training program Lichterlesen (finding the keys: press the key that
-lights up on a picture of the keyboard) are included, with placeholders for
-the training programs not yet built; a school puts its own training modules
-into ${SCHUL_SITE_FOLDER}.")
+and the training programs Lichterlesen (finding the keys: press the key that
+lights up on a picture of the keyboard) and Funkenhatz (the cursor keys: steer
+onto a spark by the shortest way) are included, with a placeholder for the
+training program not yet built; a school puts its own training modules into
+${SCHUL_SITE_FOLDER}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

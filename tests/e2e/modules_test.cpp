@@ -1,7 +1,7 @@
 // The shipped modules in a real terminal, laid out as installed (beside the menu): the help and
 // the placeholders replace the menu, and any key brings the menu back in the same process; a
-// school's own module in the site folder comes before a placeholder. (Lichterlesen has tests of
-// its own, lichterlesen_test.cpp.)
+// school's own module in the site folder comes before a placeholder. (Lichterlesen and Funkenhatz
+// have tests of their own, lichterlesen_test.cpp and funkenhatz_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,18 +14,18 @@
 namespace schul::e2e {
 namespace {
 
-// The modules beside the menu in bin/, the placeholder's other name linked to its file.
+// The modules beside the menu in bin/.
 void addShippedModules(const fs::path& bin) {
     fs::copy_file(std::string(kHilfen), bin / "hilfen.tbc");
     fs::copy_file(std::string(kBlinkhol), bin / "blinkhol.tbc");
+    fs::copy_file(std::string(kFunkhatz), bin / "funkhatz.tbc");
     fs::copy_file(std::string(kPlaceholder), bin / "tippfix.tbc");
-    fs::create_symlink("tippfix.tbc", bin / "funkhatz.tbc");
 }
 
 class ShippedModules : public SuiteLayout {
 protected:
     void SetUp() override {
-        if (kHilfen.empty() || kBlinkhol.empty() || kPlaceholder.empty())
+        if (kHilfen.empty() || kBlinkhol.empty() || kFunkhatz.empty() || kPlaceholder.empty())
             GTEST_SKIP() << "the modules are not part of this build";
         SuiteLayout::SetUp();
         addShippedModules(bin());
@@ -57,7 +57,6 @@ TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
         const char* file;
     } cases[] = {
         {"1", "1. Fingerrennen", "tippfix.tbc"},
-        {"3", "3. Funkenhatz", "funkhatz.tbc"},
     };
     startMenu();
     for (const auto& c : cases) {
