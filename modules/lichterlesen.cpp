@@ -54,14 +54,6 @@ std::string secondsText(std::int64_t ms) {
            " s";
 }
 
-// "02.03.2026" of "2026-03-02"; any other text as it stands (code page 437).
-std::string dateText(std::string_view date) {
-    const bool iso = date.size() == 10 && date[4] == '-' && date[7] == '-';
-    if (!iso) return cp437FromUtf8(date);
-    return std::string(date.substr(8, 2)) + "." + std::string(date.substr(5, 2)) + "." +
-           std::string(date.substr(0, 4));
-}
-
 std::string bestText(const Best& best) {
     return secondsText(best.meanMs) + " je Licht, " + std::to_string(best.wrongKeys) +
            (best.wrongKeys == 1 ? " falsche Taste" : " falsche Tasten");
@@ -256,16 +248,15 @@ void Lichterlesen::showResult(const Round& round) {
         frames.text("Neuer Bestwert in " + stufe + "! Vorher: " + bestText(*before));
     else if (newBest)
         frames.text("Deine erste Runde in " + stufe + ": ab jetzt dein Bestwert.");
-    else if (before->date.empty())
-        frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));
+    else if (const auto date = training::dateText(before->date))
+        frames.text("Dein Bestwert in " + stufe + " (" + *date + "): " + bestText(*before));
     else
-        frames.text("Dein Bestwert in " + stufe + " (" + dateText(before->date) +
-                    "): " + bestText(*before));
+        frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));
     frames.bottom();
     frames.row += 1;
     for (const std::string& line :
          training::wrapped(cp437FromUtf8(results.notice()), kScreenCols - 2))
-        frames.centred(line);
+        if (frames.row < kHintRow) frames.centred(line);
     frames.row = kHintRow;
     frames.centred(level == kLevels
                        ? "Eingabetaste: zurück zur Wahl der Stufe"_cp.str()

@@ -472,5 +472,43 @@ TEST(Lichterlesen, ResultsThatCannotBeKeptAreSaidOnTheResultScreen) {
     EXPECT_TRUE(f.platform.results.files.empty());
 }
 
+// What a teacher may leave in the file, and a folder of a long name with blanks that cannot be
+// written: the result screen keeps its frame and its rows.
+TEST(Lichterlesen, TheResultScreenKeepsItsShapeWhateverTheFileOrFolder) {
+    const std::string best = "stufe.2.runden = 3\nstufe.2.mittel_ms = 450\nstufe.2.fehler = 2\n";
+    const struct {
+        const char* what;
+        std::string file;
+        bool writable;
+        std::string bestLine;  // row 13
+    } cases[] = {
+        {"a date of the teacher's own words",
+         best + "stufe.2.datum = am Montag nach den Ferien, als alle wieder gesund waren\n", true,
+         "Dein Bestwert in Stufe 2: 0,45 s je Licht, 2 falsche Tasten"},
+        {"a date almost in form", best + "stufe.2.datum = 2026-03-0x\n", true,
+         "Dein Bestwert in Stufe 2: 0,45 s je Licht, 2 falsche Tasten"},
+        {"a folder that cannot be written", best + "stufe.2.datum = 2026-02-27\n", false,
+         "Dein Bestwert in Stufe 2 (27.02.2026): 0,45 s je Licht, 2 falsche Tasten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.platform.results.files["lichterlesen.txt"] = c.file;
+        f.platform.results.writable = c.writable;
+        std::string folder = "/home/Klasse 5b";
+        for (int i = 0; i < 40; ++i) folder += "/Ordner " + std::to_string(i);
+        f.platform.results.folder = folder;
+        f.pupil.emplace(always(Plan{}));
+        f.platform.typeKeys({"2"});
+        EXPECT_EQ(f.run(), "");
+        EXPECT_EQ(f.panel(13), c.bestLine);
+        for (const int row : {6, 8, 9, 10, 11, 13})
+            EXPECT_EQ(f.platform.model.at(row, 79).ch, 0xBA) << "the frame on row " << row;
+        EXPECT_EQ(f.row(22), "                        Eingabetaste: weiter mit Stufe 3");
+        EXPECT_EQ(f.row(23), "");
+        expectFitsIn80By24(f.platform.model);
+    }
+}
+
 }  // namespace
 }  // namespace schul
