@@ -28,9 +28,9 @@ void Help::drawScreen() {
     frames.text("Ziel: 11 links oben, alle der Reihe nach, die Lücke rechts unten."_cp);
     frames.text("Ist es geschafft, kommt keine Meldung. F10 führt zurück ins Menü."_cp);
     frames.separator();
-    frames.text("Übungsprogramme: 1. Fingerrennen, 2. Lichterlesen, 3. Funkenhatz (Cursor"_cp);
-    frames.text("mit Pfeilen, Pos1, Ende, Bild auf/ab auf den Funken * steuern und fangen)."_cp);
-    frames.text("Fehlt eines, sagt ein Hinweis, wohin seine Moduldatei gehört."_cp);
+    frames.text("Übungsprogramme: 1. Fingerrennen, 2. Lichterlesen (die Taste drücken, die"_cp);
+    frames.text("auf dem Bild leuchtet), 3. Funkenhatz (Cursor mit Pfeilen, Pos1, Ende und"_cp);
+    frames.text("Bild auf/ab zum Funken *). Fehlt eines, sagt ein Hinweis, wohin es gehört."_cp);
     frames.bottom();
     frames.centred("weiter mit einer beliebigen Taste"_cp);
 }
