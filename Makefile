@@ -49,8 +49,8 @@ web:
 
 test-web: web
 	@scripts/install-web-deps.sh --tests
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_unit_tests
-	@ctest --test-dir $(WEB_BUILD)/web --output-on-failure
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 	@node --test tests/web/
 
 serve: web

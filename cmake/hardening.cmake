@@ -4,10 +4,10 @@
 # stays out of the sanitizer and fuzzer builds, whose own checks replace it there.
 include(CheckPIESupported)
 
-# They are the flags of Debian's own programs: a page's module (emscripten) and a Windows
-# program have neither that C library nor ELF files.
+# They are the flags of Debian's own programs, for the POSIX build only: a page's module
+# (emscripten) and a Windows program have neither that C library nor ELF files.
 option(SCHUL_HARDENING "Build with Debian's hardening flags" ON)
-if(NOT SCHUL_HARDENING OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" OR EMSCRIPTEN OR WIN32)
+if(NOT SCHUL_HARDENING OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   return()
 endif()
 

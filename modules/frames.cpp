@@ -22,18 +22,6 @@ int restOf(int width, std::size_t used) {
 
 }  // namespace
 
-std::string cp437FromUtf8(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const DecodedCharacter c = decodeUtf8(utf8.substr(i));
-        const int byte =
-            c.status == DecodedCharacter::Status::complete ? cp437FromUnicode(c.codePoint) : -1;
-        out += byte >= 0x20 ? static_cast<char>(byte) : '?';
-        i += c.length;
-    }
-    return out;
-}
-
 void Frames::titleBar(std::string_view title) {
     Console& c = console_;
     constexpr int kColumn = 9, kInner = 67;

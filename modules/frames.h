@@ -2,16 +2,11 @@
 // a closing line, drawn row by row in 7 on 0.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "console.h"
 
 namespace schul {
-
-// Code page 437 text from UTF-8 known only at run time (a folder name): each character code page
-// 437 lacks becomes '?'.
-std::string cp437FromUtf8(std::string_view utf8);
 
 // Draws frames from the current row down. Widths count the columns between the two edges.
 class Frames {

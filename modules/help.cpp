@@ -36,7 +36,7 @@ void Help::drawScreen() {
 }
 
 void Help::backToTheMenu() {
-    keyString = console.waitForKey();
+    console.waitForKey();
     console.replaceProgram("wahl.exe");
 }
 

@@ -2,15 +2,12 @@
 // the menu again.
 #pragma once
 
-#include <string>
-
 #include "console.h"
 
 namespace schul {
 
 struct Help {
     Console& console;
-    std::string keyString;  // the key that ends the help
 
     void drawScreen();
     [[noreturn]] void backToTheMenu();

@@ -5,7 +5,7 @@
 int main(int, char** argv) {
     auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
-    schul::Help help{console, {}};
+    schul::Help help{console};
     help.drawScreen();
     help.backToTheMenu();
 }

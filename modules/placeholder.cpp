@@ -18,7 +18,7 @@ constexpr std::array kTrainingPrograms = {
 };
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
@@ -50,7 +50,7 @@ void Placeholder::drawScreen() {
     frames.text("");
     frames.text("Es fehlt die Moduldatei "_cp.str() + cp437FromUtf8(program.file) + ".");
     frames.text("Die Lehrkraft legt sie als ausführbare Datei in den Ordner"_cp);
-    frames.text("    " + cp437FromUtf8(siteFolder));
+    frames.text("    " + cp437FromUtf8(c.siteFolder()));
     frames.text("oder in den Ordner, in dem das Menü gestartet wird."_cp);
     frames.bottom();
     frames.row = 20;
@@ -58,7 +58,7 @@ void Placeholder::drawScreen() {
 }
 
 void Placeholder::backToTheMenu() {
-    keyString = console.waitForKey();
+    console.waitForKey();
     console.replaceProgram("wahl.exe");
 }
 

@@ -2,7 +2,6 @@
 // installed under each training program's module file name, which it tells from its own name.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "console.h"
@@ -22,8 +21,6 @@ TrainingProgram trainingProgramOf(std::string_view programPath);
 struct Placeholder {
     Console& console;
     TrainingProgram program;
-    std::string_view siteFolder;  // where a teacher puts module files (UTF-8)
-    std::string keyString;        // the key that ends the placeholder
 
     void drawScreen();
     [[noreturn]] void backToTheMenu();

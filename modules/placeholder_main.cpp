@@ -5,8 +5,7 @@
 int main(int, char** argv) {
     auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
-    schul::Placeholder placeholder{
-        console, schul::trainingProgramOf(argv[0]), SCHUL_SITE_FOLDER, {}};
+    schul::Placeholder placeholder{console, schul::trainingProgramOf(argv[0])};
     placeholder.drawScreen();
     placeholder.backToTheMenu();
 }

@@ -15,8 +15,7 @@ ConsoleCell consoleCell(const Cell& cell) {
 
 CellUpdate planCellUpdate(const ScreenModel& model, ShownScreen& shown,
                           const RenderRequest& request) {
-    const bool known =
-        shown.valid && shown.rows == request.terminalRows && shown.cols == request.terminalCols;
+    const bool known = shown.knownFor(request.terminalRows, request.terminalCols);
     CellUpdate update;
     const int windowRows = std::max(1, request.terminalRows);
     const int windowCols = std::max(1, request.terminalCols);
@@ -29,20 +28,17 @@ CellUpdate planCellUpdate(const ScreenModel& model, ShownScreen& shown,
         for (int r = 1; r <= rows; ++r) {
             int first = 0, last = 0;
             for (int c = 1; c <= kScreenCols; ++c) {
-                Cell& picture = shown.cells[r - 1][c - 1];
-                if (known && picture == model.at(r, c)) continue;
-                picture = model.at(r, c);
+                if (known && shown.at(r, c) == model.at(r, c)) continue;
+                shown.wrote(r, c, model.at(r, c));
                 if (first == 0) first = c;
                 last = c;
             }
             if (first != 0) update.spans.push_back({r, first, last});
         }
     }
-    shown.valid = true;
-    shown.rows = static_cast<std::uint16_t>(std::clamp(request.terminalRows, 0, 0xFFFF));
-    shown.cols = static_cast<std::uint16_t>(std::clamp(request.terminalCols, 0, 0xFFFF));
-    shown.cursorRow = static_cast<std::uint8_t>(std::min(update.cursorRow, kScreenRows));
-    shown.cursorCol = static_cast<std::uint8_t>(std::min(update.cursorCol, kScreenCols));
+    shown.painted(request.terminalRows, request.terminalCols);
+    shown.cursorAt(std::min(update.cursorRow, kScreenRows),
+                   std::min(update.cursorCol, kScreenCols));
     return update;
 }
 

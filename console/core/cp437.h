@@ -101,4 +101,8 @@ consteval auto operator""_cp() {
 // UTF-8 text of a code page 437 byte string (for screen dumps and diagnostics).
 std::string utf8FromCp437(std::string_view cp437);
 
+// Code page 437 text from UTF-8 known only at run time (a folder name): each character code page
+// 437 lacks, each control character and each byte that is no UTF-8 becomes '?'.
+std::string cp437FromUtf8(std::string_view utf8);
+
 }  // namespace schul

@@ -60,6 +60,9 @@ constexpr struct {
     {193, 206},  // ERROR_BAD_EXE_FORMAT
 };
 
+// The suite's own program files; every other file it starts is a module file.
+constexpr std::string_view kProgramsOfTheSuite[] = {"wahl", "ruckel"};
+
 constexpr LaunchError kOtherRefusal = 51;
 constexpr LaunchError kNotFound = 53;
 
@@ -72,6 +75,15 @@ std::string withModuleExtension(std::string_view name) {
         if (name[i - 1] == '.') return std::string(name);
     }
     return std::string(name) + ".TBC";
+}
+
+bool startsProgramOfTheSuite(std::string_view file) {
+    const std::string name = withModuleExtension(file);
+    std::string_view found = name;
+    if (endsWithExe(found)) found.remove_suffix(4);
+    for (const std::string_view program : kProgramsOfTheSuite)
+        if (found == program) return true;
+    return false;
 }
 
 std::vector<std::string> programFileCandidates(std::string_view name, std::string_view siteDir,

@@ -15,6 +15,12 @@ namespace schul {
 // the DOS way keeps the DOS rule.
 std::string withModuleExtension(std::string_view name);
 
+// Whether replacing the program by `file` starts one of the suite's own program files: the name
+// after the ".TBC" rule is wahl or ruckel, or either with ".exe" (in any case), which the lookup
+// drops. Any other name is a module file, which may be a program built on this console or a
+// school's script; neither its name nor its contents tell which, so it counts as foreign.
+bool startsProgramOfTheSuite(std::string_view file);
+
 // The files tried for a name, in order: as given (relative to the current directory), and for a
 // name ending in ".exe" (in any case) the same without it; then both in the site folder of the
 // school's own modules, then both in the folder of the running program. An absolute name gives

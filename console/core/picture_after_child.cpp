@@ -5,20 +5,16 @@
 
 namespace schul {
 
-void forgetColoursAndCursor(ShownScreen& shown) {
-    shown.sgrKnown = false;
-    shown.cursorVisible = true;
-}
-
-void PictureAfterChild::childEnded(ShownScreen& shown, const ScreenModel& model, bool suiteChild) {
-    forgetColoursAndCursor(shown);
-    shown.cursorRow = 0;
-    if (!suiteChild) modelThen_ = model;
+void PictureAfterChild::childEnded(ShownScreen& shown, const ScreenModel& model, ChildLeft left) {
+    shown.forgetColoursAndCursor();
+    shown.forgetCursorPosition();
+    if (left == ChildLeft::itsOutput) modelThen_ = model;
+    if (left == ChildLeft::nothingKnown) shown.forgetPicture();
 }
 
 void PictureAfterChild::beforeShow(ShownScreen& shown, const ScreenModel& model) {
     if (modelThen_ && std::memcmp(modelThen_->cells, model.cells, sizeof model.cells) != 0) {
-        shown.valid = false;
+        shown.forgetPicture();
         modelThen_.reset();
     }
 }

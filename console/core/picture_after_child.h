@@ -10,17 +10,19 @@
 
 namespace schul {
 
-// A program starts on a terminal that someone else had: which colours are set and whether the
-// cursor is shown are no longer known.
-void forgetColoursAndCursor(ShownScreen& shown);
+// What a child left on the terminal, as far as its caller can tell.
+enum class ChildLeft {
+    itsPicture,    // a program of the suite: its picture, in the segment
+    itsOutput,     // a foreign program: its output, which stands until the model changes
+    nothingKnown,  // a child killed by a signal: the picture is painted again whole
+};
 
-// What a child left on the terminal. A child of the suite left its picture in the segment; what
-// a foreign one left stands while the model is unchanged, and is then painted over whole.
+// What is known of the picture after a child.
 class PictureAfterChild {
 public:
     // A child handed the terminal back to a program whose model is `model`: besides colours and
     // cursor, where the cursor stands is no longer known.
-    void childEnded(ShownScreen& shown, const ScreenModel& model, bool suiteChild);
+    void childEnded(ShownScreen& shown, const ScreenModel& model, ChildLeft left);
     // Before each show: once the model differs from what it was when a foreign child ended, the
     // picture counts as unknown.
     void beforeShow(ShownScreen& shown, const ScreenModel& model);

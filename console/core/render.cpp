@@ -73,10 +73,9 @@ struct Baseline {
 Baseline baselineOf(const ScreenModel& model, const ShownScreen& shown, Glyphs glyphs) {
     Baseline b;
     for (int r = 1; r <= kScreenRows; ++r) {
-        if (std::memcmp(model.cells[r - 1], shown.cells[r - 1], sizeof shown.cells[0]) == 0)
-            continue;
+        if (std::memcmp(model.cells[r - 1], shown.row(r), sizeof model.cells[0]) == 0) continue;
         for (int c = 1; c <= kScreenCols; ++c) {
-            const Cell& has = shown.cells[r - 1][c - 1];
+            const Cell& has = shown.at(r, c);
             if (model.at(r, c) == has) continue;
             b.bytesDiffer[r - 1].set(c);
             if (!looksSame(model.at(r, c), has, glyphs)) b.looksDiffer[r - 1].set(c);
@@ -243,24 +242,20 @@ public:
           baseline_(&baseline),
           traits_(traits),
           out_(out),
-          cursorRow_(shown.cursorRow),
-          cursorCol_(shown.cursorCol),
-          sgr_(shown.sgrKnown ? std::optional<Attribute>(shown.sgr) : std::nullopt) {}
+          cursorRow_(shown.cursorRow()),
+          cursorCol_(shown.cursorCol()),
+          sgr_(shown.colours()) {}
 
     // What the painting did becomes what the terminal shows.
     void commit(ShownScreen& shown) const {
-        if (cleared_)
-            for (auto& line : shown.cells)
-                for (auto& cell : line) cell = Cell{' ', *cleared_};
+        if (cleared_) shown.cleared(*cleared_);
         for (int r = 1; r <= kScreenRows; ++r) {
             if (written_[r - 1].none()) continue;
             for (int c = 1; c <= kScreenCols; ++c)
-                if (written_[r - 1].test(c)) shown.cells[r - 1][c - 1] = model_.at(r, c);
+                if (written_[r - 1].test(c)) shown.wrote(r, c, model_.at(r, c));
         }
-        shown.cursorRow = static_cast<std::uint8_t>(cursorRow_);
-        shown.cursorCol = static_cast<std::uint8_t>(cursorCol_);
-        shown.sgrKnown = sgr_.has_value();
-        if (sgr_) shown.sgr = *sgr_;
+        shown.cursorAt(cursorRow_, cursorCol_);
+        shown.coloursAre(sgr_);
     }
 
     void setAttribute(Attribute a) {
@@ -323,7 +318,8 @@ public:
     // any) then needs.
     void moveOrRewrite(int row, int col, std::optional<Attribute> next) {
         if (atPosition(row, col)) return;
-        const Move move = cheapestMove(cursorRow_, cursorCol_, row, col, shown_.wholeScrollRegion);
+        const Move move =
+            cheapestMove(cursorRow_, cursorCol_, row, col, shown_.wholeScrollRegion());
         if (cursorRow_ == row && cursorCol_ != 0 && cursorCol_ < col &&
             rewriteIsShorter(row, col, move.length(), next)) {
             for (int c = cursorCol_; c < col; ++c) writeCell(row, c, model_.at(row, c));
@@ -335,7 +331,7 @@ public:
 
     void moveTo(int row, int col) {
         if (atPosition(row, col)) return;
-        cheapestMove(cursorRow_, cursorCol_, row, col, shown_.wholeScrollRegion).write(out_);
+        cheapestMove(cursorRow_, cursorCol_, row, col, shown_.wholeScrollRegion()).write(out_);
         setCursor(row, col);
     }
 
@@ -639,14 +635,9 @@ bool terminalTooSmall(const RenderRequest& request) {
 
 void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& traits,
             const RenderRequest& request, std::string& out) {
-    const bool known =
-        shown.valid && shown.rows == request.terminalRows && shown.cols == request.terminalCols;
-    if (!known) {
-        shown.valid = false;
-        shown.cursorRow = shown.cursorCol = 0;
-        shown.sgrKnown = false;
-    }
-    if (!request.cursorVisible && (!known || shown.cursorVisible)) out += kHideCursor;
+    const bool known = shown.knownFor(request.terminalRows, request.terminalCols);
+    if (!known) shown.forgetAll();
+    if (!request.cursorVisible && (!known || shown.cursorVisible())) out += kHideCursor;
 
     Renderer renderer(model, shown, traits, request);
     if (terminalTooSmall(request))
@@ -654,26 +645,20 @@ void render(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& 
     else
         renderer.paint(renderer.choose(known), out);
 
-    if (request.cursorVisible && (!known || !shown.cursorVisible)) out += kShowCursor;
-    shown.cursorVisible = request.cursorVisible;
-    shown.valid = true;
-    shown.rows = static_cast<std::uint16_t>(std::clamp(request.terminalRows, 0, 0xFFFF));
-    shown.cols = static_cast<std::uint16_t>(std::clamp(request.terminalCols, 0, 0xFFFF));
+    if (request.cursorVisible && (!known || !shown.cursorVisible())) out += kShowCursor;
+    shown.cursorShown(request.cursorVisible);
+    shown.painted(request.terminalRows, request.terminalCols);
 }
 
 void renderHandOver(ShownScreen& shown, std::string& out) {
     out += kResetColours;
     out += kShowCursor;
-    shown.sgrKnown = false;
-    shown.cursorVisible = true;
-    shown.wholeScrollRegion = false;  // the next owner may set margins
+    shown.handedOver();
 }
 
 void renderTakeOver(ShownScreen& shown, std::string& out) {
     out += kWholeScrollRegion;
-    shown.cursorRow = 0;
-    shown.cursorCol = 0;
-    shown.wholeScrollRegion = true;
+    shown.takenOver();
 }
 
 }  // namespace schul

@@ -10,12 +10,14 @@ namespace {
 static_assert(std::is_trivially_copyable_v<SegmentData> && std::is_standard_layout_v<SegmentData>);
 
 // Every flag of the block, by its place: a byte other than 0 or 1 is no bool.
+constexpr auto kShownFlags = ShownScreen::flagOffsets();
+static_assert(kShownFlags.size() == 4);
 constexpr std::size_t kFlagOffsets[] = {
     offsetof(SegmentData, screen) + offsetof(ScreenModel, pendingScroll),
-    offsetof(SegmentData, shown) + offsetof(ShownScreen, valid),
-    offsetof(SegmentData, shown) + offsetof(ShownScreen, cursorVisible),
-    offsetof(SegmentData, shown) + offsetof(ShownScreen, sgrKnown),
-    offsetof(SegmentData, shown) + offsetof(ShownScreen, wholeScrollRegion),
+    offsetof(SegmentData, shown) + kShownFlags[0],
+    offsetof(SegmentData, shown) + kShownFlags[1],
+    offsetof(SegmentData, shown) + kShownFlags[2],
+    offsetof(SegmentData, shown) + kShownFlags[3],
     offsetof(SegmentData, input) + offsetof(PendingInput, skipping),
 };
 
@@ -34,9 +36,8 @@ bool inRanges(const SegmentData& d, std::uint64_t terminalId) {
     return d.magic == kSegmentMagic && d.version == kSegmentVersion &&
            d.size == sizeof(SegmentData) && d.terminalId == terminalId &&
            d.programsWaiting <= kMostWaiting && s.row >= 1 && s.row <= kScreenRows && s.col >= 1 &&
-           s.col <= kScreenCols && shown.cursorRow <= kScreenRows &&
-           shown.cursorCol <= kScreenCols && d.input.length <= PendingInput::kCapacity &&
-           !(d.input.skipping && d.input.length > 0);
+           s.col <= kScreenCols && shown.cursorInRange() &&
+           d.input.length <= PendingInput::kCapacity && !(d.input.skipping && d.input.length > 0);
 }
 
 }  // namespace

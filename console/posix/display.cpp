@@ -19,12 +19,6 @@ void Display::write(std::string_view bytes) {
     writeAll(fd_, bytes);
 }
 
-void Display::startProgram(bool echoed) {
-    forgetColoursAndCursor(shown_);
-    if (echoed) repaintAll();
-    takeOver();
-}
-
 void Display::show(const ScreenModel& model) {
     afterChild_.beforeShow(shown_, model);
     pending_.clear();
@@ -60,15 +54,15 @@ void Display::takeOver() {
     write(pending_);
 }
 
-void Display::afterChild(const ScreenModel& model, bool suiteChild) {
+void Display::afterChild(const ScreenModel& model, ChildLeft left) {
     readSize();
-    afterChild_.childEnded(shown_, model, suiteChild);
+    afterChild_.childEnded(shown_, model, left);
 }
 
 void Display::leaveLineToShell() {
-    if (tooSmall() || shown_.cursorCol == 1) return;
+    if (tooSmall() || shown_.cursorCol() == 1) return;
     write("\r\n");
-    shown_.valid = false;
+    shown_.forgetPicture();
 }
 
 }  // namespace schul

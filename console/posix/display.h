@@ -18,14 +18,12 @@ public:
     // `shown` is the picture of the console segment; it outlives the display.
     Display(int fd, ShownScreen& shown, TerminalTraits traits);
 
-    // A program starts on the terminal: whoever had it may have set colours, shown the cursor and
-    // left a scrolling region; with `echoed`, keys typed meanwhile were echoed onto it.
-    void startProgram(bool echoed);
-
     // Brings the terminal to show `model`, writing only what differs.
     void show(const ScreenModel& model);
     // Paints everything again at the next show (after a resize, a resume, echoed keys).
-    void repaintAll() { shown_.valid = false; }
+    void repaintAll() { shown_.forgetPicture(); }
+    // Whoever had the terminal may have set colours and shown the cursor.
+    void forgetColoursAndCursor() { shown_.forgetColoursAndCursor(); }
 
     // Reads the terminal's size again.
     void readSize();
@@ -40,10 +38,9 @@ public:
     void handOver();
     // The terminal taken back from whoever had it: the scrolling region reset.
     void takeOver();
-    // After a child: where the cursor stands and which colours are set is no longer known. A
-    // child of the suite left its picture in the segment; what a foreign one left stands until
-    // the model changes, and is then painted over whole.
-    void afterChild(const ScreenModel& model, bool suiteChild);
+    // After a child: where the cursor stands and which colours are set is no longer known; what
+    // is known of the picture is by what the child `left` (ChildLeft).
+    void afterChild(const ScreenModel& model, ChildLeft left);
 
     // For a program that ends to the shell: the cursor to column 1 of the next line when it is
     // not in column 1, so that the shell's prompt begins on a line of its own. The picture then

@@ -3,15 +3,22 @@
 #include "launch.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if __has_include(<sys/prctl.h>)
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+
+#include "tty.h"
 
 extern char** environ;
 
@@ -123,29 +130,208 @@ private:
     struct sigaction savedQuit_ {};
 };
 
-// Starts a child in this process group with no signal blocked and `defaults` at their default
-// action; the errno of a fork or exec that failed, else 0 (a child whose exec failed is reaped).
-int spawn(pid_t& child, const std::string& path, char* const argv[], char* const envp[],
-          const sigset_t& defaults) {
-    posix_spawnattr_t attributes;
-    if (const int error = posix_spawnattr_init(&attributes); error != 0) return error;
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, envp);
-    posix_spawnattr_destroy(&attributes);
-    return error;
+// The terminal's foreground set to `group`. SIGTTOU is held off meanwhile, which would stop a
+// caller that is not in the foreground.
+void setForeground(int terminal, pid_t group) {
+    sigset_t ttou, before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &before);
+    tcsetpgrp(terminal, group);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-// Waits for the child; its wait status.
-int reap(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) == -1) {
-        if (errno != EINTR) return 0;
+bool groupIsGone(pid_t group) {
+    return kill(-group, 0) == -1 && errno == ESRCH;
+}
+
+// What the child needs between fork and exec, prepared before the fork.
+struct ChildStart {
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    sigset_t defaults;  // signals the child gets back at their default action
+    int terminal;       // given to the child's new process group, or -1
+    pid_t parent;
+    int errorPipe;  // where the errno of a failed exec goes
+};
+
+// The child between fork and exec: async-signal-safe calls only. Every signal with a handler of
+// the caller's, and `defaults`, at its default action before any is let through.
+[[noreturn]] void becomeChild(const ChildStart& start) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int sig = 1; sig <= lastSignal(); ++sig) {
+        struct sigaction current {};
+        if (sigaction(sig, nullptr, &current) != 0) continue;
+        if (isHandler(current) || sigismember(&start.defaults, sig) == 1)
+            sigaction(sig, &byDefault, nullptr);
     }
-    return status;
+    setpgid(0, 0);
+    if (start.terminal >= 0) tcsetpgrp(start.terminal, getpid());  // SIGTTOU is blocked here
+#ifdef PR_SET_PDEATHSIG
+    prctl(PR_SET_PDEATHSIG, SIGHUP);
+    if (getppid() != start.parent) _exit(1);  // the caller is gone already
+#endif
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(start.path, start.argv, start.envp);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t ignored = write(start.errorPipe, &error, sizeof error);
+    _exit(127);
+}
+
+// Starts a child that leads a process group of its own, holding `terminal` when that is not -1;
+// the errno of a fork or exec that failed, else 0 (a child whose exec failed is reaped; `child`
+// is its process id all the same, 0 when the fork failed). All
+// signals are blocked around the fork, so that no handler of the caller's runs in the child.
+int spawn(pid_t& child, ChildStart start) {
+    child = 0;
+    int errorPipe[2];
+    if (pipe(errorPipe) != 0) return errno;
+    for (const int end : errorPipe) fcntl(end, F_SETFD, FD_CLOEXEC);
+    start.errorPipe = errorPipe[1];
+    start.parent = getpid();
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = fork();
+    if (pid == 0) becomeChild(start);
+    const int forkError = errno;
+    if (pid > 0) {
+        setpgid(pid, pid);  // as the child does itself: whichever comes first
+        if (start.terminal >= 0) tcsetpgrp(start.terminal, pid);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    close(errorPipe[1]);
+    int execError = 0;
+    ssize_t got;
+    while ((got = read(errorPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    close(errorPipe[0]);
+    if (pid < 0) return forkError;
+    child = pid;
+    if (got != static_cast<ssize_t>(sizeof execError)) return 0;
+    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+    }
+    return execError;
+}
+
+// Orphans of the child's group become this process's children while it waits, so that it can
+// wait for them too (Linux); elsewhere it looks for them from time to time.
+class OrphansAdopted {
+public:
+    OrphansAdopted() {
+#ifdef PR_SET_CHILD_SUBREAPER
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+    }
+    ~OrphansAdopted() {
+#ifdef PR_SET_CHILD_SUBREAPER
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+#endif
+    }
+    OrphansAdopted(const OrphansAdopted&) = delete;
+    OrphansAdopted& operator=(const OrphansAdopted&) = delete;
+};
+
+// How often the wait looks whether members of the child's group that are no children of this
+// process have ended.
+constexpr int kGroupLookMs = 100;
+
+// The wait for the child's whole process group, as one job of a shell.
+class GroupWait {
+public:
+    GroupWait(pid_t group, ChildWatch* watch) : group_(group), watch_(watch) {}
+
+    // Waits until no process of the group is left; the child's wait status.
+    int untilGone() {
+        for (;;) {
+            const Reaped reaped = reap();
+            if (reaped.stopped) {
+                stopAlong();
+                continue;
+            }
+            if (!reaped.childrenLeft && groupIsGone(group_)) return status_;
+            waitForNews(reaped.childrenLeft);
+        }
+    }
+
+    int passedOn() const { return passedOn_; }
+
+private:
+    struct Reaped {
+        bool childrenLeft = false;  // children of the group still run
+        bool stopped = false;       // one of them stopped
+    };
+
+    // Every child of the group that has ended or (with a watch) stopped; without a watch, blocks
+    // until none is left.
+    Reaped reap() {
+        Reaped reaped;
+        const int options = watch_ ? WUNTRACED | WNOHANG : 0;
+        for (;;) {
+            int status = 0;
+            const pid_t pid = waitpid(-group_, &status, options);
+            if (pid == -1 && errno == EINTR) continue;
+            if (pid == 0) reaped.childrenLeft = true;
+            if (pid <= 0) return reaped;
+            if (WIFSTOPPED(status))
+                reaped.stopped = true;
+            else if (pid == group_)
+                status_ = status;
+        }
+    }
+
+    // Until a child of the group changes, an ending signal comes (passed on to the group), or
+    // it is time to look for members that are no children of this process.
+    void waitForNews(bool childrenLeft) {
+        if (!watch_) {
+            if (!childrenLeft) poll(nullptr, 0, kGroupLookMs);
+            return;
+        }
+        pollfd news{watch_->descriptor(), POLLIN, 0};
+        poll(&news, 1, childrenLeft ? -1 : kGroupLookMs);
+        passOn(watch_->take().toPassOn);
+    }
+
+    void passOn(int sig) {
+        if (sig == 0) return;
+        kill(-group_, sig);
+        passedOn_ = sig;
+    }
+
+    // The child's group stopped (Ctrl-Z reached it, as the terminal's foreground; or it read the
+    // terminal from the background): this program's group stops too, as the terminal would have
+    // stopped it had the child been in it, so that a shell with job control sees its job stop.
+    // Once resumed, it gives the terminal back to the child's group, when it holds it itself,
+    // and resumes it. Where no shell can resume it, the system discards the stop at once.
+    void stopAlong() {
+        kill(0, SIGTSTP);
+        for (ChildWatch::Events events; !events.continued;) {
+            pollfd news{watch_->descriptor(), POLLIN, 0};
+            poll(&news, 1, -1);
+            events = watch_->take();
+            passOn(events.toPassOn);
+        }
+        const int terminal = watch_->terminal();
+        if (tcgetpgrp(terminal) == getpgrp()) setForeground(terminal, group_);
+        kill(-group_, SIGCONT);
+    }
+
+    const pid_t group_;
+    ChildWatch* const watch_;
+    int status_ = 0;
+    int passedOn_ = 0;
+};
+
+// The terminal's foreground back to this program's group after the child's, unless someone else
+// took it meanwhile (a shell that put this program in the background).
+void takeForegroundBack(int terminal, pid_t childGroup) {
+    const pid_t foreground = tcgetpgrp(terminal);
+    if (foreground == childGroup || groupIsGone(foreground)) setForeground(terminal, getpgrp());
 }
 
 std::string joinPath(std::string_view dir, std::string_view name) {
@@ -197,7 +383,7 @@ LaunchError execProgramFile(std::string_view name, std::string_view siteDir,
 }
 
 ChildOutcome runShellCommand(std::string_view command, std::string_view selfDir,
-                             std::string_view shell) {
+                             std::string_view shell, ChildWatch* watch) {
     const std::string shellPath(shell);
     std::string commandText(command);
     std::string shellName = "sh", option = "-c";
@@ -208,15 +394,39 @@ ChildOutcome runShellCommand(std::string_view command, std::string_view selfDir,
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // The terminal goes to the child only from its foreground job.
+    const int terminal = watch ? watch->terminal() : -1;
+    const bool handsTerminal = terminal >= 0 && tcgetpgrp(terminal) == getpgrp();
+
     const InterruptsIgnored interruptsIgnored;
+    const OrphansAdopted orphansAdopted;
     pid_t child = 0;
     const int error =
-        spawn(child, shellPath, argv, envp.data(), interruptsIgnored.defaultsForChild());
-    if (error != 0) return {launchErrorFromErrno(error, LaunchStep::startChild), 0};
-    const int status = reap(child);
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
-        return {0, WTERMSIG(status)};
-    return {};
+        spawn(child, {shellPath.c_str(), argv, envp.data(), interruptsIgnored.defaultsForChild(),
+                      handsTerminal ? terminal : -1, 0, -1});
+    if (error != 0) {
+        if (handsTerminal) takeForegroundBack(terminal, child);
+        return {launchErrorFromErrno(error, LaunchStep::startChild)};
+    }
+    GroupWait wait(child, watch);
+    const int status = wait.untilGone();
+    if (handsTerminal) takeForegroundBack(terminal, child);
+    ChildOutcome outcome;
+    outcome.passedOn = wait.passedOn();
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        if (sig == SIGINT || sig == SIGQUIT)
+            outcome.interruptedBy = sig;
+        else
+            outcome.killed = true;
+    }
+    return outcome;
+}
+
+void endWithParent() {
+#ifdef PR_SET_PDEATHSIG
+    prctl(PR_SET_PDEATHSIG, SIGHUP);
+#endif
 }
 
 }  // namespace schul

@@ -16,6 +16,7 @@
 #include "capabilities.h"
 #include "descriptors.h"
 #include "display.h"
+#include "hand_over.h"
 #include "keyboard.h"
 #include "keys.h"
 #include "launch.h"
@@ -51,7 +52,23 @@ bool echoedKeysMayWait(const TerminalGuard& guard) {
     return (guard.savedModes().c_lflag & ECHO) && inputWaits(kKeyboard);
 }
 
-class TerminalPlatform final : public Platform {
+// The guard's signals, as the wait for a child sees them.
+class GuardWatch final : public ChildWatch {
+public:
+    explicit GuardWatch(TerminalGuard& guard) : guard_(guard) {}
+    int descriptor() const override { return guard_.signalDescriptor(); }
+    Events take() override {
+        const bool continued = guard_.takeSignals().continued;
+        return {guard_.takeSignalToPassOn(), continued};
+    }
+    int terminal() const override { return kKeyboard; }
+
+private:
+    TerminalGuard& guard_;
+};
+
+// The hand-over's order is the core's (HandOver); this edge gives its steps.
+class TerminalPlatform final : public Platform, private HandOverSteps {
 public:
     // Takes the terminal that `guard` has put into raw mode, whose terminfo entry is `entry`.
     TerminalPlatform(std::unique_ptr<TerminalGuard> guard, TerminfoEntry entry, const char* argv0);
@@ -72,25 +89,40 @@ public:
     std::int64_t steadyMilliseconds() override;
     ResultsFolder& resultsFolder() override { return results_; }
     std::optional<DataFile> readDataFile(std::string_view name) override;
-    LaunchError replaceProgram(std::string_view file) override;
-    LaunchError runCommand(std::string_view command) override;
-    [[noreturn]] void exitProgram(int status) override;
+    LaunchError replaceProgram(std::string_view file) override { return handOver_.replace(file); }
+    LaunchError runCommand(std::string_view command) override { return handOver_.run(command); }
+    std::string siteFolder() override { return kSiteFolder; }
+    [[noreturn]] void exitProgram(int status) override { handOver_.exit(status); }
 
 private:
     enum class KeyWait { none, forever, until };
     std::optional<std::string> nextKey(KeyWait wait, std::int64_t deadline = 0);
     TonePlayer& tones();
-    void show();
     void handleSignals();
-    // The terminal handed to `next` for the length of `launch`, and taken back after it.
-    template <typename Launch>
-    auto handedOver(TerminalOwner next, Launch launch);
-    // The segment written out for `next`, the colours reset, the cursor shown and the terminal's
-    // modes restored.
-    void handTo(TerminalOwner next);
-    void takeTerminalBack();
-    [[noreturn]] void endByInterrupt(int sig);
     [[noreturn]] void endOnLostTerminal();
+
+    // The hand-over's steps.
+    void show() override;
+    void storeSegment() override { segment_.store(); }
+    void reloadSegment() override { segment_.reload(); }
+    void handTerminalTo(HandedTo next) override;
+    void takeTerminalBack() override;
+    void forgetColoursAndCursor() override { display_.forgetColoursAndCursor(); }
+    void forgetPicture() override { display_.repaintAll(); }
+    void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
+    void leaveLineToShell() override { display_.leaveLineToShell(); }
+    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
+    void stopTones() override { tones_.reset(); }
+    LaunchError replaceBy(std::string_view file) override {
+        return execProgramFile(file, kSiteFolder, selfDir_);
+    }
+    ChildEnd runChild(std::string_view command) override;
+    [[noreturn]] void endProcess(int status) override { std::exit(status); }
+    [[noreturn]] void endBySignal(int signal) override;
+    void keepOnlyTheSegmentForTheNext() override { closeOnExecAllBut(segment_.descriptor()); }
+    void forgetSignalsOfTheChild() override { guard_->takeSignals(); }
+    bool echoedKeysWait() override { return echoedKeysMayWait(*guard_); }
+    bool endsLikeF10(int signal) const override { return schul::endsLikeF10(signal); }
 
     std::unique_ptr<TerminalGuard> guard_;
     const bool typedWhileCooked_;  // input waited when raw mode was set
@@ -102,6 +134,7 @@ private:
     std::unique_ptr<TonePlayer> tones_;
     PosixResultsFolder results_{resultsFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
                                 envOr("HOME", "")};
+    HandOver handOver_{*this, segment_.data()};
 };
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, TerminfoEntry entry,
@@ -115,17 +148,12 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, Terminf
                 escapeDelayMs(std::getenv("ESCDELAY"))),
       selfDir_(ownDirectory(argv0)) {
     setenv(kSegmentVariable, std::to_string(segment_.descriptor()).c_str(), 1);
-
-    // A new program starts in 7 on 0; screen and cursor are as the segment has them.
-    screen().colours = kLightGreyOnBlack;
-    display_.startProgram(typedWhileCooked_);
+    if (!endsToTheShell(segment_.data())) endWithParent();
+    handOver_.start(typedWhileCooked_);
 }
 
 TerminalPlatform::~TerminalPlatform() {
-    if (guard_->owner() != TerminalOwner::program) return;
-    show();
-    display_.handOver();
-    guard_->handOver(TerminalOwner::nobody);
+    if (guard_->owner() == TerminalOwner::program) handOver_.leave();
 }
 
 void TerminalPlatform::show() {
@@ -204,20 +232,9 @@ std::optional<DataFile> TerminalPlatform::readDataFile(std::string_view name) {
     return std::nullopt;
 }
 
-template <typename Launch>
-auto TerminalPlatform::handedOver(TerminalOwner next, Launch launch) {
-    show();
-    closeOnExecAllBut(segment_.descriptor());
-    handTo(next);
-    const auto outcome = launch();
-    takeTerminalBack();
-    return outcome;
-}
-
-void TerminalPlatform::handTo(TerminalOwner next) {
-    segment_.store();
+void TerminalPlatform::handTerminalTo(HandedTo next) {
     display_.handOver();
-    guard_->handOver(next);
+    guard_->handOver(next == HandedTo::child ? TerminalOwner::child : TerminalOwner::nobody);
 }
 
 void TerminalPlatform::takeTerminalBack() {
@@ -225,46 +242,23 @@ void TerminalPlatform::takeTerminalBack() {
     display_.takeOver();
 }
 
-LaunchError TerminalPlatform::replaceProgram(std::string_view file) {
-    return handedOver(TerminalOwner::nobody,
-                      [&] { return execProgramFile(file, kSiteFolder, selfDir_); });
+ChildEnd TerminalPlatform::runChild(std::string_view command) {
+    GuardWatch watch(*guard_);
+    const ChildOutcome outcome = runShellCommand(command, selfDir_, kShell, &watch);
+    const int ending = outcome.passedOn != 0 ? outcome.passedOn : outcome.interruptedBy;
+    return {outcome.error, ending, outcome.killed};
 }
 
-// The child owns screen and keyboard while it runs. Afterwards the terminal shows what the child
-// left, and nothing of it is painted over: a program of the suite left its picture in the
-// segment; a foreign one leaves the model's cells as they were and the picture unknown, which is
-// kept as it is.
-LaunchError TerminalPlatform::runCommand(std::string_view command) {
-    const ChildWait childWait(segment_.data());
-    const ChildOutcome outcome =
-        handedOver(TerminalOwner::child, [&] { return runShellCommand(command, selfDir_); });
-    guard_->takeSignals();  // stops and resizes meanwhile were the child's to handle
-    segment_.reload();
-    const bool suiteChild = childWait.ended(segment_.data());
-    display_.afterChild(screen(), suiteChild);
-    // Keys typed since the child handed the terminal back have been echoed; after a program of
-    // the suite the model is the picture, so painting it again only wipes the echo.
-    if (suiteChild && echoedKeysMayWait(*guard_)) display_.repaintAll();
-    if (outcome.interruptedBy != 0) endByInterrupt(outcome.interruptedBy);
-    return outcome.error;
-}
-
-// As shells do: a child that the interrupt ended ends its caller too, with the terminal restored.
-void TerminalPlatform::endByInterrupt(int sig) {
-    display_.handOver();
-    guard_->handOver(TerminalOwner::nobody);
-    tones_.reset();
+// The interrupt and the quit came from the terminal to the child's process group; had the child
+// been in this program's group, they would have reached all of it (a script that started the
+// menu, say), so they go to all of it now. Any other signal was this program's alone.
+void TerminalPlatform::endBySignal(int sig) {
     signal(sig, SIG_DFL);
-    raise(sig);
+    if (sig == SIGINT || sig == SIGQUIT)
+        kill(0, sig);
+    else
+        raise(sig);
     _exit(128 + sig);
-}
-
-void TerminalPlatform::exitProgram(int status) {
-    show();
-    if (endsToTheShell(segment_.data())) display_.leaveLineToShell();
-    handTo(TerminalOwner::nobody);
-    tones_.reset();
-    std::exit(status);
 }
 
 // End of input or a read error: the terminal is gone. Nothing can be shown any more; waiting

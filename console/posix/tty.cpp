@@ -13,6 +13,27 @@
 
 namespace schul {
 
+int lastSignal() {
+#ifdef SIGRTMAX
+    return SIGRTMAX;
+#else
+    return NSIG - 1;
+#endif
+}
+
+bool isHandler(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) != 0 ||
+           (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+}
+
+// The signals by which a user or the system ends the suite on purpose.
+constexpr int kEndingLikeF10[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool endsLikeF10(int sig) {
+    return std::find(std::begin(kEndingLikeF10), std::end(kEndingLikeF10), sig) !=
+           std::end(kEndingLikeF10);
+}
+
 termios rawModes(const termios& saved) {
     termios raw = saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -42,6 +63,7 @@ struct HandlerRecord {
     std::atomic<int> owner{static_cast<int>(TerminalOwner::nobody)};
     std::atomic<bool> raw{false};
     std::atomic<bool> clearOnRestore{false};  // the terminal shows the size notice
+    std::atomic<int> toPassOn{0};  // an ending signal that came while a child held the terminal
     std::atomic<bool> inUse{false};
 };
 constinit HandlerRecord record;
@@ -63,11 +85,12 @@ void writeAll(const char* bytes, std::size_t left) {
 }
 
 // Async-signal-safe. Skipped while the program is in the background: then the terminal and its
-// modes belong to the foreground job.
-void restoreNow() {
+// modes belong to the foreground job. With `clear` (or while the notice shows) the screen is
+// cleared too.
+void restoreNow(bool clear = false) {
     const pid_t foreground = tcgetpgrp(record.fd);
     if (foreground != -1 && foreground != getpgrp()) return;
-    if (record.clearOnRestore)
+    if (clear || record.clearOnRestore)
         writeAll(kClearingRestoreBytes, sizeof kClearingRestoreBytes - 1);
     else
         writeAll(kRestoreBytes, sizeof kRestoreBytes - 1);
@@ -91,11 +114,6 @@ bool isOneOf(int sig, const int (&list)[N]) {
 // (a sanitizer's, which reports it), once the terminal is restored.
 constinit struct sigaction previousActions[128];
 
-bool isHandler(const struct sigaction& action) {
-    return (action.sa_flags & SA_SIGINFO) != 0 ||
-           (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
-}
-
 // Takes the signal's default action now (ends or stops the process), or with `previous` the
 // action that was in force before; returns if that action is to continue.
 void raiseWithDefaultAction(int sig, bool previous = false) {
@@ -110,6 +128,13 @@ void raiseWithDefaultAction(int sig, bool previous = false) {
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+void notifyMainFlow(char event) {
+    [[maybe_unused]] const ssize_t ignored = write(record.pipeWrite, &event, 1);
+}
+
+// The ending signals that a program waiting for its child passes on to it.
+constexpr int kPassedOnToChild[] = {SIGTERM, SIGHUP};
+
 void onEndingSignal(int sig) {
     const int savedErrno = errno;
     const TerminalOwner owner = currentOwner();
@@ -117,7 +142,13 @@ void onEndingSignal(int sig) {
         errno = savedErrno;
         return;
     }
-    if (owner == TerminalOwner::program) restoreNow();
+    if (owner == TerminalOwner::child && isOneOf(sig, kPassedOnToChild)) {
+        record.toPassOn = sig;
+        notifyMainFlow('E');
+        errno = savedErrno;
+        return;
+    }
+    if (owner == TerminalOwner::program) restoreNow(endsLikeF10(sig));
     const bool fault = isOneOf(sig, kFaults);
     raiseWithDefaultAction(sig, fault && sig < 128 && isHandler(previousActions[sig]));
     errno = savedErrno;
@@ -133,10 +164,6 @@ void installStopHandler() {
     sigaction(SIGTSTP, &action, nullptr);
 }
 
-void notifyMainFlow(char event) {
-    [[maybe_unused]] const ssize_t ignored = write(record.pipeWrite, &event, 1);
-}
-
 // After the stop the program goes on as after SIGCONT. That also covers a stop the system
 // discards (a process group without a shell to resume it): the terminal is taken again at once.
 void onStopSignal(int sig) {
@@ -148,32 +175,31 @@ void onStopSignal(int sig) {
     errno = savedErrno;
 }
 
+// What the main flow learns of a notifying signal: a resize, a resume, or a child that stopped
+// or ended.
+char eventOf(int sig) {
+    return sig == SIGWINCH ? 'W' : sig == SIGCHLD ? 'D' : 'C';
+}
+
 void onNotifyingSignal(int sig) {
     const int savedErrno = errno;
-    notifyMainFlow(sig == SIGWINCH ? 'W' : 'C');
+    notifyMainFlow(eventOf(sig));
     errno = savedErrno;
 }
 
 // Signals whose default action is not to end the process, or that cannot be caught: left alone.
 // (SIGTTIN and SIGTTOU stop a program in the background; the terminal is not its to restore.)
-constexpr int kLeftAlone[] = {SIGKILL, SIGSTOP, SIGCHLD, SIGURG, SIGTTIN, SIGTTOU};
+constexpr int kLeftAlone[] = {SIGKILL, SIGSTOP, SIGURG, SIGTTIN, SIGTTOU};
+constexpr int kNotifying[] = {SIGWINCH, SIGCONT, SIGCHLD};
 
-// The handler for a signal: SIGTSTP stops, SIGWINCH and SIGCONT notify the main flow, every
-// other one that would end the program restores the terminal first; nullptr for those left alone.
+// The handler for a signal: SIGTSTP stops, SIGWINCH, SIGCONT and SIGCHLD notify the main flow,
+// every other one that would end the program restores the terminal first; nullptr for those
+// left alone.
 void (*handlerFor(int sig))(int) {
     if (isOneOf(sig, kLeftAlone)) return nullptr;
     if (sig == SIGTSTP) return onStopSignal;
-    if (sig == SIGWINCH || sig == SIGCONT) return onNotifyingSignal;
+    if (isOneOf(sig, kNotifying)) return onNotifyingSignal;
     return onEndingSignal;
-}
-
-// The largest signal number of this system, real-time signals included.
-int lastSignal() {
-#ifdef SIGRTMAX
-    return SIGRTMAX;
-#else
-    return NSIG - 1;
-#endif
 }
 
 alignas(16) constinit char alternateStack[64 * 1024];
@@ -247,12 +273,14 @@ TerminalGuard::~TerminalGuard() {
     record.inUse = false;
 }
 
-// The owner is set first: a signal from here on restores what is about to be set.
+// The owner is set first: a signal from here on restores what is about to be set. One that was to
+// be passed on to a child but came after the wait for it takes its course now.
 void TerminalGuard::enterRaw() {
     record.owner = static_cast<int>(TerminalOwner::program);
     const termios raw = rawModes(record.saved);
     tcsetattr(record.fd, TCSANOW, &raw);
     record.raw = true;
+    if (const int late = record.toPassOn.exchange(0); late != 0) raise(late);
 }
 
 void TerminalGuard::restore() {
@@ -281,6 +309,10 @@ const termios& TerminalGuard::savedModes() const {
 }
 int TerminalGuard::signalDescriptor() const {
     return record.pipeRead;
+}
+
+int TerminalGuard::takeSignalToPassOn() {
+    return record.toPassOn.exchange(0);
 }
 
 SignalEvents TerminalGuard::takeSignals() {

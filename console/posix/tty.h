@@ -14,10 +14,21 @@ namespace schul {
 // still raise their signals.
 termios rawModes(const termios& saved);
 
+// The largest signal number of this system, real-time signals included.
+int lastSignal();
+// Whether `action` is a handler, not a default or ignoring action.
+bool isHandler(const struct sigaction& action);
+
+// Whether the end by `sig` leaves the screen cleared with the cursor at the top left, as F10 in
+// the menu does: the interrupt, the end and the hang-up (where the terminal is still there).
+// Other signals (a quit, a fault) leave what the program showed.
+bool endsLikeF10(int sig);
+
 // Who holds the terminal; it decides what a signal does.
 enum class TerminalOwner {
     program,  // this program: a signal that ends or stops it restores the terminal first
-    child,    // a child it waits for: Ctrl-C and Ctrl-\ are the child's, the program stays
+    child,    // a child it waits for: Ctrl-C and Ctrl-\ are the child's, the program stays;
+              // SIGTERM and SIGHUP are for the program to pass on to the child
     nobody,   // handed back (ending, or about to be replaced): signals take their default action
 };
 
@@ -31,11 +42,11 @@ struct SignalEvents {
 // reach its saved modes and self-pipe through the one process-wide record they may use).
 //
 // Every signal that would end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, a fault such as
-// SIGSEGV, SIGUSR1, SIGALRM, a real-time signal, ...) restores the terminal, then takes its
-// default action, so the exit status says which signal ended it; a fault's handler runs on a
-// stack of its own. SIGTSTP restores and stops;
-// SIGCONT and SIGWINCH only write to the self-pipe. Handlers do nothing but write, tcsetattr and
-// re-raise. A program in the background leaves the terminal to the job in the foreground.
+// SIGSEGV, SIGUSR1, SIGALRM, a real-time signal, ...) restores the terminal (cleared where it
+// ends like F10), then takes its default action, so the exit status says which signal ended it; a
+// fault's handler runs on a stack of its own. SIGTSTP restores and stops; SIGCONT and SIGWINCH only
+// write to the self-pipe. Handlers do nothing but write, tcsetattr and re-raise. A program in the
+// background leaves the terminal to the job in the foreground.
 class TerminalGuard {
 public:
     // Saves the modes of the terminal on `modesFd` (the keyboard's side) and installs the
@@ -65,6 +76,8 @@ public:
     // Readable when signal events wait; `takeSignals` collects them without waiting.
     int signalDescriptor() const;
     SignalEvents takeSignals();
+    // The ending signal that came while a child held the terminal, to pass on to it; 0 if none.
+    int takeSignalToPassOn();
 
 private:
     struct PreviousHandler {

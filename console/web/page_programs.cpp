@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "hand_over.h"
 #include "launch_rules.h"
 
 namespace schul {
@@ -49,6 +50,7 @@ int PagePrograms::run(Platform& platform, std::string_view file) {
 int PagePrograms::runFrom(Platform& platform, std::size_t program) {
     for (;;) {
         try {
+            startWithPlainColours(platform.screen());
             programs_[program].run(platform);
             return 0;  // a main that returns ends as ordinarily as one that ends itself
         } catch (const ReplacedBy& replaced) {

@@ -53,24 +53,31 @@ void ConsoleGuard::take(DWORD outputMode) {
 
 void ConsoleGuard::restore() {
     std::lock_guard output(output_);
-    restoreLocked();
+    restoreLocked(false);
 }
 
-void ConsoleGuard::restoreLocked() {
+void ConsoleGuard::restoreLocked(bool clear) {
     std::lock_guard state(state_);
     if (!modesSet_) return;
     modesSet_ = false;
-    if (clearOnRestore_) {
-        const DWORD cells = static_cast<DWORD>(clearRows_) * static_cast<DWORD>(clearCols_);
-        DWORD written = 0;
-        FillConsoleOutputCharacterW(output_handle_, L' ', cells, COORD{0, 0}, &written);
-        FillConsoleOutputAttribute(output_handle_, 0x07, cells, COORD{0, 0}, &written);
-        SetConsoleCursorPosition(output_handle_, COORD{0, 0});
-    }
+    if (clear || clearOnRestore_) clearWindow();
     SetConsoleTextAttribute(output_handle_, attributes_);
     SetConsoleCursorInfo(output_handle_, &cursor_);
     SetConsoleMode(output_handle_, outputMode_);
     SetConsoleMode(input_, inputMode_);
+}
+
+// Every row of the buffer down to the window's last, whole (the buffer may be wider than the
+// window), in the attributes found; the screen is at the top left of the buffer.
+void ConsoleGuard::clearWindow() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output_handle_, &info)) return;
+    const DWORD cells =
+        static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.srWindow.Bottom + 1);
+    DWORD written = 0;
+    FillConsoleOutputCharacterW(output_handle_, L' ', cells, COORD{0, 0}, &written);
+    FillConsoleOutputAttribute(output_handle_, attributes_, cells, COORD{0, 0}, &written);
+    SetConsoleCursorPosition(output_handle_, COORD{0, 0});
 }
 
 void ConsoleGuard::handOver(ConsoleOwner next) {
@@ -90,17 +97,15 @@ ConsoleOwner ConsoleGuard::owner() const {
     return owner_;
 }
 
-void ConsoleGuard::setClearOnRestore(bool clear, int rows, int cols) {
+void ConsoleGuard::setClearOnRestore(bool clear) {
     std::lock_guard state(state_);
     clearOnRestore_ = clear;
-    clearRows_ = rows;
-    clearCols_ = cols;
 }
 
 // Runs on a thread of its own. Ctrl-C and Ctrl-Break end a program that holds the console, the
-// console restored first (the output lock is kept to the end, so nothing is written after the
-// restore); a child's or successor's Ctrl-C is theirs. Closing the window, logging off and
-// shutting down take the system's default way.
+// console restored and cleared first (the output lock is kept to the end, so nothing is written
+// after the restore); a child's or successor's Ctrl-C is theirs. Closing the window, logging off
+// and shutting down take the system's default way.
 bool ConsoleGuard::onControlEvent(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return false;
     const ConsoleOwner holder = owner();
@@ -111,7 +116,7 @@ bool ConsoleGuard::onControlEvent(DWORD event) {
     }
     if (holder != ConsoleOwner::program) return true;
     output_.lock();
-    restoreLocked();
+    restoreLocked(true);
     ExitProcess(kInterruptedExitCode);
 }
 

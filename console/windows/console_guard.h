@@ -19,8 +19,9 @@ enum class ConsoleOwner {
 // The exit code of a program that Ctrl-C ended, as Windows gives it.
 inline constexpr DWORD kInterruptedExitCode = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
-// Owns the console's modes and the program's Ctrl-C handler. One per process (the handler
-// reaches it through the one process-wide record it may use).
+// Owns the console's modes and the program's Ctrl-C handler. Ctrl-C ends a program that holds
+// the console as F10 in the menu does: the window cleared, the cursor at its top left. One per
+// process (the handler reaches it through the one process-wide record it may use).
 class ConsoleGuard {
 public:
     // Saves the modes, the cursor's look and the text attributes of the console on `input` and
@@ -40,8 +41,9 @@ public:
     void handOver(ConsoleOwner next);
     ConsoleOwner owner() const;
 
-    // Whether the restore also blanks the window of `rows` x `cols`: while it shows the notice.
-    void setClearOnRestore(bool clear, int rows, int cols);
+    // Whether the restore also blanks the window and puts the cursor at its top left: while it
+    // shows the notice, and at an end by Ctrl-C (which always clears).
+    void setClearOnRestore(bool clear);
 
     DWORD foundOutputMode() const { return outputMode_; }
     // Held by every write to the console, so that the handler's restore never lands inside one.
@@ -54,7 +56,8 @@ public:
     bool interruptedWhileChildRan(DWORD window) const;
 
 private:
-    void restoreLocked();
+    void restoreLocked(bool clear);
+    void clearWindow();
 
     const HANDLE input_, output_handle_;
     DWORD inputMode_ = 0, outputMode_ = 0;
@@ -67,7 +70,6 @@ private:
     bool childInterrupted_ = false;
     ULONGLONG childInterruptedAt_ = 0;  // GetTickCount64 of the last one
     bool clearOnRestore_ = false;
-    int clearRows_ = 0, clearCols_ = 0;
 };
 
 }  // namespace schul

@@ -141,7 +141,7 @@ void Display::writeVt(const std::string& utf8) {
 
 void Display::handOver() {
     if (route_ != DisplayRoute::vt) {
-        shown_.cursorVisible = true;
+        shown_.handedOver();  // the guard's restore resets the attributes and shows the cursor
         return;
     }
     pending_.clear();
@@ -166,9 +166,9 @@ void Display::takeOver() {
     }
 }
 
-void Display::afterChild(const ScreenModel& model, bool suiteChild) {
+void Display::afterChild(const ScreenModel& model, ChildLeft left) {
     readSize();
-    afterChild_.childEnded(shown_, model, suiteChild);
+    afterChild_.childEnded(shown_, model, left);
 }
 
 void Display::leaveLineToShell() {
@@ -176,7 +176,7 @@ void Display::leaveLineToShell() {
     std::lock_guard lock(lock_);
     DWORD written = 0;
     WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
-    shown_.valid = false;
+    shown_.forgetPicture();
 }
 
 }  // namespace schul

@@ -36,14 +36,14 @@ public:
     // position afterwards.
     void show(const ScreenModel& model);
     // Paints everything again at the next show.
-    void repaintAll() { shown_.valid = false; }
+    void repaintAll() { shown_.forgetPicture(); }
+    // Whoever had the console may have set colours and shown the cursor.
+    void forgetColoursAndCursor() { shown_.forgetColoursAndCursor(); }
 
     // Reads the window's size again; true when it changed.
     bool readSize();
     // The window is smaller than the screen and shows the size notice instead.
     bool tooSmall() const;
-    int windowRows() const { return request_.terminalRows; }
-    int windowCols() const { return request_.terminalCols; }
 
     DisplayRoute route() const { return route_; }
 
@@ -52,10 +52,9 @@ public:
     // The console taken back from whoever had it: the window shows the top left of the buffer,
     // where the screen is; on the VT route the scrolling region is reset.
     void takeOver();
-    // After a child: where the cursor stands is no longer known. A child of the suite left its
-    // picture in the segment; what a foreign one left stands until the model changes, and is
-    // then painted over whole.
-    void afterChild(const ScreenModel& model, bool suiteChild);
+    // After a child: where the cursor stands is no longer known; what is known of the picture is
+    // by what the child `left` (ChildLeft).
+    void afterChild(const ScreenModel& model, ChildLeft left);
     // For a program that ends to the shell: the cursor to column 1 of the next line when it is
     // not in column 1. The picture then counts as unknown.
     void leaveLineToShell();

@@ -2,6 +2,7 @@
 // command interpreter as a child, each in a job.
 #include "launch.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,7 @@ std::string expandedFolder(std::string_view folder) {
     expanded.resize(length - 1);
     // A variable that is not set stays as it was written.
     if (expanded.find(L'%') != std::wstring::npos) return {};
+    std::replace(expanded.begin(), expanded.end(), L'/', L'\\');
     return narrowed(expanded);
 }
 

@@ -17,8 +17,8 @@ namespace schul {
 // The folder that holds the running program's file, or an empty string when it cannot be told.
 std::string ownDirectory();
 
-// The site folder `folder` names, environment variables (%ProgramData%) expanded; empty when
-// one of them is not set.
+// The site folder `folder` names as Windows writes it: environment variables (%ProgramData%)
+// expanded, every '/' a '\'; empty when one of the variables is not set.
 std::string expandedFolder(std::string_view folder);
 
 // A child started and its job; both handles are closed with it.

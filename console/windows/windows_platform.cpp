@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,10 +13,10 @@
 
 #include "console_guard.h"
 #include "display.h"
+#include "hand_over.h"
 #include "keyboard.h"
 #include "launch.h"
 #include "open_platform.h"
-#include "picture_after_child.h"
 #include "results_folder.h"
 #include "segment.h"
 #include "site_folder.h"
@@ -40,7 +41,8 @@ HANDLE outputHandle() {
     return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
-class WindowsPlatform final : public Platform {
+// The hand-over's order is the core's (HandOver); this edge gives its steps.
+class WindowsPlatform final : public Platform, private HandOverSteps {
 public:
     // Takes the console that `guard` has saved the modes of.
     WindowsPlatform(std::unique_ptr<ConsoleGuard> guard);
@@ -59,23 +61,34 @@ public:
     std::int64_t steadyMilliseconds() override { return static_cast<std::int64_t>(GetTickCount64()); }
     ResultsFolder& resultsFolder() override { return results_; }
     std::optional<DataFile> readDataFile(std::string_view name) override;
-    LaunchError replaceProgram(std::string_view file) override;
-    LaunchError runCommand(std::string_view command) override;
-    [[noreturn]] void exitProgram(int status) override;
+    LaunchError replaceProgram(std::string_view file) override { return handOver_.replace(file); }
+    LaunchError runCommand(std::string_view command) override { return handOver_.run(command); }
+    std::string siteFolder() override { return siteDir_; }
+    [[noreturn]] void exitProgram(int status) override { handOver_.exit(status); }
 
 private:
     enum class KeyWait { none, forever, until };
     std::optional<std::string> nextKey(KeyWait wait, std::int64_t deadline = 0);
-    void show();
-    // The console handed to `next` for the length of `launch`, and taken back after it.
-    template <typename Launch>
-    auto handedOver(ConsoleOwner next, Launch launch);
-    // The segment written out for `next`, the colours reset, the cursor shown and the console's
-    // modes restored.
-    void handTo(ConsoleOwner next);
-    void takeConsoleBack();
-    [[noreturn]] void endByInterrupt();
     [[noreturn]] void endOnLostConsole();
+
+    // The hand-over's steps.
+    void show() override;
+    void storeSegment() override { segment_.store(); }
+    void reloadSegment() override { segment_.reload(); }
+    void handTerminalTo(HandedTo next) override;
+    void takeTerminalBack() override;
+    void forgetColoursAndCursor() override { display_.forgetColoursAndCursor(); }
+    void forgetPicture() override { display_.repaintAll(); }
+    void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
+    void leaveLineToShell() override { display_.leaveLineToShell(); }
+    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
+    void stopTones() override { tones_.reset(); }
+    LaunchError replaceBy(std::string_view file) override;
+    ChildEnd runChild(std::string_view command) override;
+    [[noreturn]] void endProcess(int status) override { std::exit(status); }
+    [[noreturn]] void endBySignal(int) override { ExitProcess(kInterruptedExitCode); }
+    // The console's only ending signal is Ctrl-C (or Ctrl-Break).
+    bool endsLikeF10(int) const override { return true; }
 
     std::unique_ptr<ConsoleGuard> guard_;
     ConsoleSegment segment_;
@@ -87,6 +100,7 @@ private:
     Beeper beeper_;
     std::unique_ptr<TonePlayer> tones_;
     WindowsResultsFolder results_;
+    HandOver handOver_{*this, segment_.data()};
 };
 
 WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
@@ -98,23 +112,16 @@ WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
       tones_(openTonePlayer(std::getenv("SCHULPROG_SOUND"), beeper_)) {
     const std::string handle = segment_.handleText();
     SetEnvironmentVariableA(kSegmentVariable, handle.c_str());
-
-    // A new program starts in 7 on 0; screen and cursor are as the segment has them.
-    screen().colours = kLightGreyOnBlack;
-    forgetColoursAndCursor(segment_.data().shown);
-    takeConsoleBack();
+    handOver_.start(false);
 }
 
 WindowsPlatform::~WindowsPlatform() {
-    if (guard_->owner() != ConsoleOwner::program) return;
-    show();
-    display_.handOver();
-    guard_->handOver(ConsoleOwner::nobody);
+    if (guard_->owner() == ConsoleOwner::program) handOver_.leave();
 }
 
 void WindowsPlatform::show() {
     display_.show(screen());
-    guard_->setClearOnRestore(display_.tooSmall(), display_.windowRows(), display_.windowCols());
+    guard_->setClearOnRestore(display_.tooSmall());
 }
 
 // Keys wait in the console while its window is too small to show the screen; a deadline passes
@@ -165,67 +172,32 @@ std::optional<DataFile> WindowsPlatform::readDataFile(std::string_view name) {
     return std::nullopt;
 }
 
-template <typename Launch>
-auto WindowsPlatform::handedOver(ConsoleOwner next, Launch launch) {
-    show();
-    handTo(next);
-    return launch();
-}
-
-void WindowsPlatform::handTo(ConsoleOwner next) {
-    segment_.store();
+void WindowsPlatform::handTerminalTo(HandedTo next) {
     display_.handOver();
-    guard_->handOver(next);
+    guard_->handOver(next == HandedTo::child ? ConsoleOwner::child : ConsoleOwner::nobody);
 }
 
-void WindowsPlatform::takeConsoleBack() {
+void WindowsPlatform::takeTerminalBack() {
     guard_->take(outputModeFor(route_, guard_->foundOutputMode()));
     display_.takeOver();
 }
 
-// The successor runs as a child; this program waits for it without touching the console and
-// ends with its exit code, as if it had become it.
-LaunchError WindowsPlatform::replaceProgram(std::string_view file) {
+// Windows has no exec: the successor runs as a child; this program waits for it without touching
+// the console and ends with its exit code, as if it had become it.
+LaunchError WindowsPlatform::replaceBy(std::string_view file) {
     ChildProcess successor;
-    const LaunchError error = handedOver(ConsoleOwner::nobody, [&] {
-        return startProgramFile(file, siteDir_, selfDir_, successor);
-    });
+    const LaunchError error = startProgramFile(file, siteDir_, selfDir_, successor);
     if (error == 0) ExitProcess(successor.wait());
-    takeConsoleBack();
     return error;
 }
 
-// The child owns screen and keyboard while it runs. Afterwards the console shows what the child
-// left, and nothing of it is painted over: a program of the suite left its picture in the
-// segment; a foreign one leaves the model's cells as they were and the picture unknown.
-LaunchError WindowsPlatform::runCommand(std::string_view command) {
-    const ChildWait childWait(segment_.data());
-    const ChildOutcome outcome =
-        handedOver(ConsoleOwner::child, [&] { return runInterpreterCommand(command, selfDir_); });
-    segment_.reload();
-    const bool suiteChild = childWait.ended(segment_.data());
-    if (outcome.interrupted || guard_->interruptedWhileChildRan(kInterruptedChildWindowMs))
-        endByInterrupt();
-    takeConsoleBack();
-    display_.afterChild(screen(), suiteChild);
-    return outcome.error;
-}
-
-// As shells do: a child that Ctrl-C ended ends its caller too, with the console as found. The
-// child may have ended before it could restore the console (or its interpreter with it), so the
-// console is taken and restored once more.
-void WindowsPlatform::endByInterrupt() {
-    guard_->take(outputModeFor(route_, guard_->foundOutputMode()));
-    guard_->handOver(ConsoleOwner::nobody);
-    ExitProcess(kInterruptedExitCode);
-}
-
-void WindowsPlatform::exitProgram(int status) {
-    show();
-    if (endsToTheShell(segment_.data())) display_.leaveLineToShell();
-    handTo(ConsoleOwner::nobody);
-    tones_.reset();
-    std::exit(status);
+// A child that ends soon after a Ctrl-C that reached this program too counts as ended by it: a
+// command interpreter ended by Ctrl-C does not always pass on the code (wine's gives 0).
+ChildEnd WindowsPlatform::runChild(std::string_view command) {
+    const ChildOutcome outcome = runInterpreterCommand(command, selfDir_);
+    const bool interrupted =
+        outcome.interrupted || guard_->interruptedWhileChildRan(kInterruptedChildWindowMs);
+    return {outcome.error, interrupted ? SIGINT : 0};
 }
 
 // Reading the console failed: it is gone. Nothing can be shown any more; waiting tones are not

@@ -2,6 +2,7 @@
 // reach whoever reads next (a module script, the shell), a lookup never stops at what cannot run,
 // Ctrl-C leaves the whole suite, and the shell's prompt begins on a line of its own.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <csignal>
 #include <filesystem>
@@ -58,6 +59,31 @@ TEST_F(HandOver, AModuleReadsTheKeysTypedAheadOfIt) {
     EXPECT_EQ(readFile(work() / "got").value_or(""), "abc");
     EXPECT_TRUE(term->bells().empty()) << "the second menu took keys typed to the module";
     endWithF10();
+}
+
+// A school's script module that writes on the screen and goes back the way the README shows
+// (`exec wahl`) finds the menu painting its start screen whole: the picture the script was handed
+// is never taken for what the terminal shows.
+TEST_F(HandOver, AScriptModuleThatWritesLeavesTheMenuToPaintWhole) {
+    const struct {
+        const char* title;
+        const char* writes;
+    } cases[] = {
+        {"clears the screen and prints a line", "printf '\\033[H\\033[2J'; echo Hallo Klasse 5b\n"},
+        {"writes on row 1", "printf '\\033[1;1HHallo Klasse 5b'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        layOut();
+        writeScript(work() / "hilfen.tbc", std::string(c.writes) + "touch \"$PWD/wrote\"\n" +
+                                               "exec \"" + (bin() / "wahl").string() + "\"\n");
+        startMenu();
+        term->send("h");
+        ASSERT_TRUE(test::eventually([&] { return fs::exists(work() / "wrote"); }));
+        ASSERT_TRUE(term->waitForRawMode());  // the second menu
+        waitForStartScreen();
+        endWithF10();
+    }
 }
 
 // What is typed right behind F10 is the shell's, after the suite has ended.
@@ -132,14 +158,16 @@ TEST_F(HandOver, F10InThePuzzleFindsTheMenuPastAFolderOrFileOfItsName) {
 }
 
 // Ctrl-C ends every program of the suite, wherever it is pressed, and leaves the terminal as it
-// was found: the menu waiting for the child that the interrupt ended ends by it too.
-TEST_F(HandOver, CtrlCLeavesTheWholeSuite) {
+// was found and cleared as F10 leaves it: the menu waiting for the child that the interrupt ended
+// ends by it too.
+TEST_F(HandOver, CtrlCLeavesTheWholeSuiteOnAClearScreen) {
     if (kRuckel.empty()) GTEST_SKIP() << "ruckel is not part of this build";
-    enum class Place { puzzle, secondMenu, firstMenuAfterAVisit };
+    enum class Place { menu, puzzle, secondMenu, firstMenuAfterAVisit };
     const struct {
         const char* title;
         Place place;
     } cases[] = {
+        {"in the menu", Place::menu},
         {"in the puzzle", Place::puzzle},
         {"in the second menu", Place::secondMenu},
         {"on the first menu's blank screen", Place::firstMenuAfterAVisit},
@@ -148,8 +176,9 @@ TEST_F(HandOver, CtrlCLeavesTheWholeSuite) {
         SCOPED_TRACE(c.title);
         layOut(true);
         startMenu();
-        openThePuzzle();
-        if (c.place != Place::puzzle) leaveThePuzzle();
+        if (c.place != Place::menu) openThePuzzle();
+        if (c.place == Place::secondMenu || c.place == Place::firstMenuAfterAVisit)
+            leaveThePuzzle();
         if (c.place == Place::firstMenuAfterAVisit) {
             term->send(xterm::kF10);
             ASSERT_TRUE(term->waitForBells(2));
@@ -157,8 +186,174 @@ TEST_F(HandOver, CtrlCLeavesTheWholeSuite) {
         }
         term->send("\x03");
         ASSERT_EQ(term->wait(), ExitStatus::bySignal(SIGINT)) << term->screen().text();
+        expectClearedForThePrompt();
         expectEndedAndHandedBack();
     }
+}
+
+// The menu started by a shell script that says how it ended and then waits for a file "done",
+// with the puzzle open: the script, the menu, the shell the menu runs the puzzle by, and the
+// puzzle.
+class MenuWaitingForThePuzzle : public HandOver {
+protected:
+    void SetUp() override {
+        HandOver::SetUp();
+        if (IsSkipped()) return;
+        if (kRuckel.empty()) GTEST_SKIP() << "ruckel is not part of this build";
+        layOut(true);
+    }
+
+    void startFromAScript() {
+        start({"/bin/sh", "-c", "\"$0\"; echo ENDED $?; while [ ! -e done ]; do sleep 0.05; done",
+               (bin() / "wahl").string()});
+        waitForStartScreen();
+        script = programPid();
+        const std::vector<Process> menu = childrenOf(script);
+        ASSERT_EQ(menu.size(), 1u) << describe(menu);
+        menuPid = menu.front().pid;
+    }
+
+    // The shell between the menu and the puzzle.
+    pid_t shellBetween() const {
+        const std::vector<Process> children = childrenOf(menuPid);
+        EXPECT_EQ(children.size(), 1u) << describe(children);
+        return children.empty() ? -1 : children.front().pid;
+    }
+
+    void letTheScriptEnd() {
+        test::writeFile(work() / "done", "");
+        ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
+    }
+
+    // Nothing of the suite left in the terminal's session, only the script.
+    bool onlyTheScriptLeft() const {
+        const std::vector<Process> left = sessionOf(script);
+        return left.size() == 1 && left.front().pid == script;
+    }
+
+    pid_t script = -1;
+};
+
+// SIGTERM or SIGHUP from outside (another terminal, a logout, a teacher's pkill) reaches the
+// waiting menu: it passes the signal on to its child, waits for it, restores the terminal, leaves
+// it cleared and ends by the signal. Ctrl-C ends the whole suite and the script with it, as it
+// reaches all of them.
+TEST_F(MenuWaitingForThePuzzle, AnEndingSignalTakesTheChildAlong) {
+    const struct {
+        const char* title;
+        int signal;
+        const char* said;  // what the script says afterwards; empty: it ends by the signal too
+    } cases[] = {
+        {"SIGTERM", SIGTERM, "ENDED 143"},
+        {"SIGHUP", SIGHUP, "ENDED 129"},
+        {"Ctrl-C", SIGINT, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        layOut(true);
+        startFromAScript();
+        openThePuzzle();
+        if (c.signal == SIGINT)
+            term->send("\x03");
+        else
+            ASSERT_EQ(kill(menuPid, c.signal), 0);
+        if (*c.said == '\0') {
+            ASSERT_EQ(term->wait(), ExitStatus::bySignal(SIGINT)) << term->screen().text();
+            expectClearedForThePrompt();
+        } else {
+            ASSERT_TRUE(term->waitForText(c.said));
+            ASSERT_TRUE(test::eventually([&] { return onlyTheScriptLeft(); }))
+                << "left in the session:" << describe(sessionOf(script));
+            // On the cleared screen only the script's lines: the shell's report of the signal
+            // that ended the menu, and what the script says.
+            const Screen screen = term->screen();
+            int said = 1;
+            while (said < 3 && screen.rowText(said) != c.said) ++said;
+            EXPECT_LT(said, 3) << screen.text();
+            for (int row = said + 1; row <= screen.rows; ++row)
+                EXPECT_EQ(screen.rowText(row), "") << "row " << row;
+            EXPECT_EQ(screen.cursorRow, said + 1);
+            EXPECT_EQ(screen.cursorCol, 1);
+        }
+        expectHandedBack(*term);
+        if (*c.said != '\0') letTheScriptEnd();
+        EXPECT_TRUE(sessionOf(script).empty()) << describe(sessionOf(script));
+    }
+}
+
+// kill -9 of the waiting menu: its child dies with it, and the puzzle with that, leaving the
+// terminal restored (and cleared, perhaps after the script went on).
+TEST_F(MenuWaitingForThePuzzle, KillingTheMenuEndsThePuzzle) {
+    startFromAScript();
+    openThePuzzle();
+    ASSERT_EQ(kill(menuPid, SIGKILL), 0);
+    ASSERT_TRUE(test::eventually([&] { return onlyTheScriptLeft(); }))
+        << "left in the session:" << describe(sessionOf(script));
+    expectHandedBack(*term);
+    letTheScriptEnd();
+}
+
+// kill -9 of the shell between the menu and what it runs: the menu waits for the child's whole
+// process group, so that nothing reads the keyboard beside it. The puzzle, a program of the
+// suite, ends with its parent; a foreign program goes on, and the menu waits for it. Then the
+// menu paints its start screen again, as nothing is known of what the terminal shows.
+TEST_F(HandOver, KillingTheShellBetweenTheMenuAndItsChild) {
+    for (const bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "a foreign program in the puzzle's place" : "the puzzle");
+        layOut(!foreign);
+        if (foreign)
+            writeScript(bin() / "ruckel",
+                        "echo WARTE\n"
+                        "read line\n"
+                        "echo \"$line\" > \"$PWD/got\"\n");
+        startMenu();
+        if (foreign) {
+            term->send("4");
+            ASSERT_TRUE(term->waitForText("WARTE"));
+        } else {
+            openThePuzzle();
+        }
+        const std::size_t bellsBefore = term->bells().size();
+        const std::vector<Process> children = childrenOf(menuPid);
+        ASSERT_EQ(children.size(), 1u) << describe(children);
+        ASSERT_EQ(kill(children.front().pid, SIGKILL), 0);
+        if (foreign) {
+            EXPECT_TRUE(term->staysQuiet(milliseconds(300))) << "the menu took the terminal";
+            term->send("abc\r");
+            ASSERT_TRUE(test::eventually([&] { return fs::exists(work() / "got"); }));
+            EXPECT_EQ(readFile(work() / "got").value_or(""), "abc\n");
+        }
+        waitForStartScreen();
+        // The one beep of the menu's loop after its child; keys taken from the puzzle's or the
+        // program's share would beep too.
+        ASSERT_TRUE(term->waitForBells(static_cast<int>(bellsBefore) + 1));
+        EXPECT_TRUE(term->staysQuiet(milliseconds(200)));
+        EXPECT_EQ(term->bells().size(), bellsBefore + 1) << "the menu took keys not its own";
+        endWithF10();
+    }
+}
+
+// Ctrl-Z in the puzzle under a shell with job control stops the whole suite; `fg` resumes the
+// puzzle, in raw mode, with its board painted again.
+TEST_F(MenuWaitingForThePuzzle, CtrlZStopsTheSuiteAndFgResumesThePuzzle) {
+    start({"/bin/sh", "-c", "set -m; \"$0\"; echo STOPPED; read line; fg; echo ENDED $?",
+           (bin() / "wahl").string()});
+    waitForStartScreen();
+    openThePuzzle();
+    const termios raw = term->modes();
+    term->send("\x1a");
+    ASSERT_TRUE(term->waitForText("STOPPED"));
+    expectHandedBack(*term);
+    term->send("weiter\r");
+    ASSERT_TRUE(
+        term->waitFor([](const Screen& s) { return !s.contains("STOPPED") && waitsForAnEntry(s); },
+                      kDefaultTimeout, "the board painted again"));
+    EXPECT_EQ(modesText(term->modes()), modesText(raw));
+    leaveThePuzzle();
+    term->send(xterm::kF10);
+    ASSERT_TRUE(term->waitForBells(2));
+    term->send(xterm::kF10);
+    ASSERT_TRUE(term->waitForText("ENDED 0"));
 }
 
 // After an error report the shell's prompt starts a line of its own; after F10's clear it stands

@@ -8,7 +8,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <array>
@@ -19,10 +18,12 @@
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "cp437.h"
 #include "headless.h"
 #include "palette_reference.h"
+#include "vterm_screen.h"
 
 namespace schul::e2e {
 
@@ -203,134 +204,73 @@ std::string modesText(const termios& m) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The emulator: libvterm with what the callbacks record. Used under the terminal's mutex.
+// The emulated screen in PC terms
 
-struct Terminal::Emulator {
-    VTerm* vt;
-    VTermScreen* vscreen;
-    bool cursorVisible = true;
-    bool altScreenUsed = false;
-    int scrolledOff = 0;
-    std::vector<Bell> bells;
-    Clock::time_point chunkTime{};
-    std::string answers;  // the emulator's replies to queries, to be sent to the program
+namespace {
 
-    Emulator(int rows, int cols) : vt(vterm_new(rows, cols)), vscreen(vterm_obtain_screen(vt)) {
-        vterm_set_utf8(vt, 1);
-        vterm_output_set_callback(vt, &Emulator::onOutput, this);
-        static const VTermScreenCallbacks callbacks = {
-            .damage = nullptr,
-            .moverect = nullptr,
-            .movecursor = nullptr,
-            .settermprop = &Emulator::onTermProp,
-            .bell = &Emulator::onBell,
-            .resize = nullptr,
-            .sb_pushline = &Emulator::onPushLine,
-            .sb_popline = nullptr,
-        };
-        vterm_screen_set_callbacks(vscreen, &callbacks, this);
-        vterm_screen_enable_altscreen(vscreen, 1);
-        vterm_screen_reset(vscreen, 1);
+TermColour colourOf(const VTermColor& c) {
+    TermColour out;
+    if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return out;
+    if (VTERM_COLOR_IS_INDEXED(&c)) {
+        out.index = c.indexed.idx;
+        out.kind = out.index < 16 ? TermColour::Kind::ansi16 : TermColour::Kind::palette256;
+    } else {
+        out.kind = TermColour::Kind::rgb;
+        out.red = c.rgb.red;
+        out.green = c.rgb.green;
+        out.blue = c.rgb.blue;
     }
-    ~Emulator() { vterm_free(vt); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
+    return out;
+}
 
-    void feed(std::string_view bytes, Clock::time_point at) {
-        chunkTime = at;
-        vterm_input_write(vt, bytes.data(), bytes.size());
+TermCell cellAt(const test::Emulator& term, int row, int col) {
+    const VTermScreenCell vc = term.cell(row, col);
+    TermCell cell;
+    const char32_t cp = vc.chars[0];
+    if (cp == 0xFFFFFFFF) {  // the right half of a wide character
+        cell.utf8.clear();
+        cell.width = 0;
+        cell.cp437 = -1;
+    } else if (cp != 0) {
+        cell.utf8.clear();
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i] != 0; ++i)
+            appendUtf8(cell.utf8, vc.chars[i]);
+        cell.codePoint = cp;
+        cell.cp437 = vc.chars[1] == 0 ? cp437OfGlyph(cp) : -1;
+        cell.width = vc.width;
     }
+    cell.rawFg = colourOf(vc.fg);
+    cell.rawBg = colourOf(vc.bg);
+    cell.blink = vc.attrs.blink;
+    cell.bold = vc.attrs.bold;
+    cell.reverse = vc.attrs.reverse;
+    cell.fg = pcColour(cell.rawFg, true);
+    cell.bg = pcColour(cell.rawBg, false);
+    if (cell.reverse) std::swap(cell.fg, cell.bg);
+    return cell;
+}
 
-    static void onOutput(const char* s, size_t len, void* user) {
-        static_cast<Emulator*>(user)->answers.append(s, len);
-    }
-    static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
-        auto* self = static_cast<Emulator*>(user);
-        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean;
-        if (prop == VTERM_PROP_ALTSCREEN && value->boolean) self->altScreenUsed = true;
-        return 1;
-    }
-    static int onBell(void* user) {
-        auto* self = static_cast<Emulator*>(user);
-        self->bells.push_back({self->chunkTime});
-        return 1;
-    }
-    static int onPushLine(int, const VTermScreenCell*, void* user) {
-        ++static_cast<Emulator*>(user)->scrolledOff;
-        return 1;
-    }
+bool penIsDefault(const test::Emulator& term) {
+    for (VTermAttr flag : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE})
+        if (term.pen(flag).boolean) return false;
+    return colourOf(term.pen(VTERM_ATTR_FOREGROUND).color).kind == TermColour::Kind::standard &&
+           colourOf(term.pen(VTERM_ATTR_BACKGROUND).color).kind == TermColour::Kind::standard;
+}
 
-    static TermColour colourOf(const VTermColor& c) {
-        TermColour out;
-        if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return out;
-        if (VTERM_COLOR_IS_INDEXED(&c)) {
-            out.index = c.indexed.idx;
-            out.kind = out.index < 16 ? TermColour::Kind::ansi16 : TermColour::Kind::palette256;
-        } else {
-            out.kind = TermColour::Kind::rgb;
-            out.red = c.rgb.red;
-            out.green = c.rgb.green;
-            out.blue = c.rgb.blue;
-        }
-        return out;
-    }
+Screen snapshotOf(const test::Emulator& term) {
+    Screen s;
+    s.rows = term.rows();
+    s.cols = term.cols();
+    s.cells.reserve(static_cast<std::size_t>(s.rows * s.cols));
+    for (int r = 1; r <= s.rows; ++r)
+        for (int c = 1; c <= s.cols; ++c) s.cells.push_back(cellAt(term, r, c));
+    std::tie(s.cursorRow, s.cursorCol) = term.cursor();
+    s.cursorVisible = term.cursorVisible;
+    s.penIsDefault = penIsDefault(term);
+    return s;
+}
 
-    TermCell cellAt(int row, int col) const {
-        VTermScreenCell vc{};
-        vterm_screen_get_cell(vscreen, VTermPos{row, col}, &vc);
-        TermCell cell;
-        const char32_t cp = vc.chars[0];
-        if (cp == 0xFFFFFFFF) {  // the right half of a wide character
-            cell.utf8.clear();
-            cell.width = 0;
-            cell.cp437 = -1;
-        } else if (cp != 0) {
-            cell.utf8.clear();
-            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i] != 0; ++i)
-                appendUtf8(cell.utf8, vc.chars[i]);
-            cell.codePoint = cp;
-            cell.cp437 = vc.chars[1] == 0 ? cp437OfGlyph(cp) : -1;
-            cell.width = vc.width;
-        }
-        cell.rawFg = colourOf(vc.fg);
-        cell.rawBg = colourOf(vc.bg);
-        cell.blink = vc.attrs.blink;
-        cell.bold = vc.attrs.bold;
-        cell.reverse = vc.attrs.reverse;
-        cell.fg = pcColour(cell.rawFg, true);
-        cell.bg = pcColour(cell.rawBg, false);
-        if (cell.reverse) std::swap(cell.fg, cell.bg);
-        return cell;
-    }
-
-    static bool penIsDefault(const VTermState* state) {
-        VTermValue value;
-        for (VTermAttr flag : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE}) {
-            vterm_state_get_penattr(state, flag, &value);
-            if (value.boolean) return false;
-        }
-        vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
-        if (colourOf(value.color).kind != TermColour::Kind::standard) return false;
-        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
-        return colourOf(value.color).kind == TermColour::Kind::standard;
-    }
-
-    Screen snapshot() const {
-        Screen s;
-        vterm_get_size(vt, &s.rows, &s.cols);
-        s.cells.reserve(static_cast<std::size_t>(s.rows * s.cols));
-        for (int r = 0; r < s.rows; ++r)
-            for (int c = 0; c < s.cols; ++c) s.cells.push_back(cellAt(r, c));
-        VTermState* state = vterm_obtain_state(vt);
-        VTermPos pos;
-        vterm_state_get_cursorpos(state, &pos);
-        s.cursorRow = pos.row + 1;
-        s.cursorCol = pos.col + 1;
-        s.cursorVisible = cursorVisible;
-        s.penIsDefault = penIsDefault(state);
-        return s;
-    }
-};
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The terminal
@@ -397,7 +337,7 @@ Terminal::Terminal(Options options) : options_(std::move(options)) {
     if (pipe2(wake, O_CLOEXEC) != 0) throw systemError("pipe2");
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
-    emulator_ = std::make_unique<Emulator>(options_.rows, options_.cols);
+    emulator_ = std::make_unique<test::Emulator>(options_.rows, options_.cols);
     reader_ = std::thread([this] { readLoop(); });
 }
 
@@ -493,8 +433,10 @@ void Terminal::readLoop() {
             const std::string_view chunk(buffer, static_cast<std::size_t>(n));
             output_ += chunk;
             lastOutput_ = Clock::now();
-            emulator_->feed(chunk, lastOutput_);
-            answers.swap(emulator_->answers);
+            const int bellsBefore = emulator_->bells;
+            emulator_->feed(chunk);
+            bells_.insert(bells_.end(), emulator_->bells - bellsBefore, Bell{lastOutput_});
+            answers = emulator_->takeAnswers();
         }
         changed_.notify_all();
         if (options_.answerQueries && !answers.empty()) writeAll(answers);
@@ -527,7 +469,7 @@ void Terminal::send(std::string_view bytes) {
 void Terminal::resize(int rows, int cols) {
     std::lock_guard lock(mutex_);
     // The emulator first: what the program paints after the resize signal is read at the new size.
-    vterm_set_size(emulator_->vt, rows, cols);
+    emulator_->resize(rows, cols);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
@@ -547,7 +489,7 @@ void Terminal::hangUp() {
 
 Screen Terminal::screen() const {
     std::lock_guard lock(mutex_);
-    return emulator_->snapshot();
+    return snapshotOf(*emulator_);
 }
 
 ::testing::AssertionResult Terminal::waitFor(const std::function<bool(const Screen&)>& condition,
@@ -555,7 +497,7 @@ Screen Terminal::screen() const {
     std::unique_lock lock(mutex_);
     Screen last;
     const bool met = changed_.wait_for(lock, timeout, [&] {
-        last = emulator_->snapshot();
+        last = snapshotOf(*emulator_);
         return condition(last);
     });
     if (met) return ::testing::AssertionSuccess();
@@ -601,11 +543,10 @@ Screen Terminal::screen() const {
 
 ::testing::AssertionResult Terminal::waitForBells(int count, milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    if (changed_.wait_for(lock, timeout,
-                          [&] { return static_cast<int>(emulator_->bells.size()) >= count; }))
+    if (changed_.wait_for(lock, timeout, [&] { return static_cast<int>(bells_.size()) >= count; }))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "waited " << timeout.count() << " ms for " << count
-                                         << " bells, heard " << emulator_->bells.size();
+                                         << " bells, heard " << bells_.size();
 }
 
 bool Terminal::staysQuiet(milliseconds period) {
@@ -664,12 +605,12 @@ Clock::time_point Terminal::lastOutputAt() const {
 
 std::vector<Bell> Terminal::bells() const {
     std::lock_guard lock(mutex_);
-    return emulator_->bells;
+    return bells_;
 }
 
 int Terminal::linesScrolledOff() const {
     std::lock_guard lock(mutex_);
-    return emulator_->scrolledOff;
+    return emulator_->scrolledLines;
 }
 
 bool Terminal::alternateScreenUsed() const {

@@ -22,6 +22,10 @@
 #include "files.h"
 #include "screen.h"
 
+namespace schul::test {
+class Emulator;  // libvterm, in tests/support
+}  // namespace schul::test
+
 namespace schul::e2e {
 
 using Clock = std::chrono::steady_clock;
@@ -179,7 +183,6 @@ public:
     const std::filesystem::path& cwd() const { return cwd_; }
 
 private:
-    struct Emulator;
     void readLoop();
     void stopReader();
     bool writeAll(std::string_view bytes);  // false when the terminal refused them
@@ -197,7 +200,8 @@ private:
     mutable std::mutex mutex_;  // guards the emulator and what the reader records
     std::mutex writeMutex_;     // keeps keys and query answers whole on the way in
     std::condition_variable changed_;
-    std::unique_ptr<Emulator> emulator_;
+    std::unique_ptr<test::Emulator> emulator_;
+    std::vector<Bell> bells_;
     std::string output_;
     Clock::time_point lastOutput_{};
     std::thread reader_;

@@ -95,13 +95,17 @@ void SuiteLayout::expectNoChildOfTheMenu() {
         << "children of the waiting menu:" << describe(childrenOf(menuPid));
 }
 
-void SuiteLayout::endWithF10() {
-    term->send(xterm::kF10);
-    ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
+void SuiteLayout::expectClearedForThePrompt() {
     const Screen screen = term->screen();
     EXPECT_EQ(screen.text(), std::string(static_cast<std::size_t>(screen.rows), '\n'));
     EXPECT_EQ(screen.cursorRow, 1);
     EXPECT_EQ(screen.cursorCol, 1);
+}
+
+void SuiteLayout::endWithF10() {
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
+    expectClearedForThePrompt();
     expectEndedAndHandedBack();
 }
 

@@ -57,6 +57,8 @@ protected:
     // lives on.
     void expectEndedAndHandedBack();
     void expectNoChildOfTheMenu();
+    // The screen blank and the cursor at the top left, where the shell's prompt follows.
+    void expectClearedForThePrompt();
     // F10 ends the menu on a blank screen, the cursor at the top left, with exit status 0.
     void endWithF10();
 

@@ -48,34 +48,38 @@ bool sanitizerReports(int sig) {
 #endif
 }
 
-// The program ends by the signal (so its exit status says so), the terminal is restored, and
-// the screen keeps what the program showed.
+// The program ends by the signal (so its exit status says so) and the terminal is restored. The
+// interrupt, the end and the hang-up (while the terminal is still there) leave the screen cleared
+// with the cursor at the top left, as F10 in the menu does, so that the shell's prompt stands on
+// a clean screen; every other signal leaves what the program showed.
 TEST_F(TerminalLifecycle, EndingSignalsRestoreTheTerminal) {
     const struct {
         const char* name;
         int signal;
         const char* typed;  // typed into the terminal instead of sent, when not empty
+        bool clears;
     } cases[] = {
-        {"SIGTERM", SIGTERM, ""},
-        {"SIGHUP", SIGHUP, ""},
-        {"Ctrl-\\", SIGQUIT, "\x1c"},
+        {"Ctrl-C", SIGINT, "\x03", true},
+        {"SIGTERM", SIGTERM, "", true},
+        {"SIGHUP", SIGHUP, "", true},
+        {"Ctrl-\\", SIGQUIT, "\x1c", false},
         // Every other signal whose default action ends the program, faults included.
-        {"SIGSEGV", SIGSEGV, ""},
-        {"SIGBUS", SIGBUS, ""},
-        {"SIGFPE", SIGFPE, ""},
-        {"SIGILL", SIGILL, ""},
-        {"SIGTRAP", SIGTRAP, ""},
-        {"SIGSYS", SIGSYS, ""},
-        {"SIGABRT", SIGABRT, ""},
-        {"SIGUSR1", SIGUSR1, ""},
-        {"SIGUSR2", SIGUSR2, ""},
-        {"SIGALRM", SIGALRM, ""},
-        {"SIGXCPU", SIGXCPU, ""},
-        {"SIGXFSZ", SIGXFSZ, ""},
-        {"SIGPROF", SIGPROF, ""},
-        {"SIGVTALRM", SIGVTALRM, ""},
-        {"SIGPIPE", SIGPIPE, ""},
-        {"a real-time signal", SIGRTMIN + 3, ""},
+        {"SIGSEGV", SIGSEGV, "", false},
+        {"SIGBUS", SIGBUS, "", false},
+        {"SIGFPE", SIGFPE, "", false},
+        {"SIGILL", SIGILL, "", false},
+        {"SIGTRAP", SIGTRAP, "", false},
+        {"SIGSYS", SIGSYS, "", false},
+        {"SIGABRT", SIGABRT, "", false},
+        {"SIGUSR1", SIGUSR1, "", false},
+        {"SIGUSR2", SIGUSR2, "", false},
+        {"SIGALRM", SIGALRM, "", false},
+        {"SIGXCPU", SIGXCPU, "", false},
+        {"SIGXFSZ", SIGXFSZ, "", false},
+        {"SIGPROF", SIGPROF, "", false},
+        {"SIGVTALRM", SIGVTALRM, "", false},
+        {"SIGPIPE", SIGPIPE, "", false},
+        {"a real-time signal", SIGRTMIN + 3, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +100,13 @@ TEST_F(TerminalLifecycle, EndingSignalsRestoreTheTerminal) {
             EXPECT_FALSE(status->exited && status->code == 0) << ::testing::PrintToString(*status);
         } else {
             EXPECT_EQ(*status, ExitStatus::bySignal(c.signal));
-            EXPECT_EQ(term.screen().rowText(1), "61");
+            const Screen screen = term.screen();
+            EXPECT_EQ(screen.rowText(1), c.clears ? "" : "61");
+            if (c.clears) {
+                EXPECT_EQ(screen.text(), std::string(25, '\n'));
+                EXPECT_EQ(screen.cursorRow, 1);
+                EXPECT_EQ(screen.cursorCol, 1);
+            }
         }
         expectHandedBack(term);
     }

@@ -21,6 +21,80 @@ bool colourMatches(const VTermColor& got, int pc, ColourDepth depth) {
 
 }  // namespace
 
+Emulator::Emulator(int rows, int cols)
+    : vt_(vterm_new(rows, cols)), screen_(vterm_obtain_screen(vt_)), rows_(rows), cols_(cols) {
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(
+        vt_,
+        [](const char* s, size_t length, void* self) {
+            static_cast<Emulator*>(self)->answers_.append(s, length);
+        },
+        this);
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks c{};
+        c.settermprop = [](VTermProp prop, VTermValue* value, void* self) {
+            auto* term = static_cast<Emulator*>(self);
+            if (prop == VTERM_PROP_CURSORVISIBLE) term->cursorVisible = value->boolean;
+            if (prop == VTERM_PROP_ALTSCREEN && value->boolean) term->altScreenUsed = true;
+            return 1;
+        };
+        c.bell = [](void* self) {
+            ++static_cast<Emulator*>(self)->bells;
+            return 1;
+        };
+        c.sb_pushline = [](int, const VTermScreenCell*, void* self) {
+            ++static_cast<Emulator*>(self)->scrolledLines;
+            return 1;
+        };
+        return c;
+    }();
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+}
+
+Emulator::~Emulator() {
+    vterm_free(vt_);
+}
+
+void Emulator::feed(std::string_view bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void Emulator::resize(int rows, int cols) {
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows, cols_ = cols;
+}
+
+VTermScreenCell Emulator::cell(int row, int col) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
+    return c;
+}
+
+char32_t Emulator::charAt(int row, int col) const {
+    const char32_t ch = cell(row, col).chars[0];
+    return ch == 0 ? U' ' : ch;
+}
+
+std::string Emulator::rowText(int row) const {
+    std::string s;
+    for (int c = 1; c <= cols_; ++c) appendUtf8(s, charAt(row, c));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+std::pair<int, int> Emulator::cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return {pos.row + 1, pos.col + 1};
+}
+
+VTermValue Emulator::pen(VTermAttr attribute) const {
+    VTermValue value{};
+    vterm_state_get_penattr(vterm_obtain_state(vt_), attribute, &value);
+    return value;
+}
+
 std::u32string outsideCells(const Emulator& term) {
     std::u32string cells;
     for (int r = 1; r <= term.rows(); ++r)

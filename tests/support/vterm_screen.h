@@ -1,10 +1,11 @@
-// A VT terminal emulated by libvterm, to read back what the renderer's bytes show, and how that
-// differs from the screen model.
+// A VT terminal emulated by libvterm, to read back what programs and the renderer's bytes show,
+// and how that differs from the screen model.
 #pragma once
 
 #include <vterm.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "render.h"
@@ -12,67 +13,39 @@
 
 namespace schul::test {
 
+// The one wrapper of libvterm: the renderer's tests and fuzzer read pictures back through it,
+// the end-to-end harness reads a program's whole terminal. Rows and columns count from 1.
 class Emulator {
 public:
-    Emulator(int rows, int cols) : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        static const VTermScreenCallbacks callbacks = [] {
-            VTermScreenCallbacks c{};
-            c.settermprop = [](VTermProp prop, VTermValue* val, void* self) {
-                if (prop == VTERM_PROP_CURSORVISIBLE)
-                    static_cast<Emulator*>(self)->cursorVisible = val->boolean;
-                return 1;
-            };
-            c.sb_pushline = [](int, const VTermScreenCell*, void* self) {
-                ++static_cast<Emulator*>(self)->scrolledLines;
-                return 1;
-            };
-            return c;
-        }();
-        vterm_screen_set_callbacks(screen_, &callbacks, this);
-        vterm_screen_reset(screen_, 1);
-    }
-    ~Emulator() { vterm_free(vt_); }
+    Emulator(int rows, int cols);
+    ~Emulator();
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-    void resize(int rows, int cols) {
-        vterm_set_size(vt_, rows, cols);
-        rows_ = rows, cols_ = cols;
-        scrolledLines = 0;
-    }
+    void feed(std::string_view bytes);
+    // A new size; lines the shrinking pushes off the top count as scrolled.
+    void resize(int rows, int cols);
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
-    VTermScreenCell cell(int row, int col) const {
-        VTermScreenCell c;
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
-        return c;
-    }
-    char32_t charAt(int row, int col) const {
-        const char32_t ch = cell(row, col).chars[0];
-        return ch == 0 ? U' ' : ch;
-    }
-    std::string rowText(int row) const {
-        std::string s;
-        for (int c = 1; c <= cols_; ++c) appendUtf8(s, charAt(row, c));
-        return s.substr(0, s.find_last_not_of(' ') + 1);
-    }
-    std::pair<int, int> cursor() const {
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-        return {pos.row + 1, pos.col + 1};
-    }
+    VTermScreenCell cell(int row, int col) const;
+    char32_t charAt(int row, int col) const;  // a blank for an empty cell
+    std::string rowText(int row) const;       // UTF-8, trailing blanks dropped
+    std::pair<int, int> cursor() const;
+    VTermValue pen(VTermAttr attribute) const;  // the attributes new text is written in
+    // What the terminal answered to queries (a cursor position report, ...) since the last call.
+    std::string takeAnswers() { return std::exchange(answers_, {}); }
 
     bool cursorVisible = true;
-    int scrolledLines = 0;
+    bool altScreenUsed = false;
+    int scrolledLines = 0;  // lines pushed off the top
+    int bells = 0;
 
 private:
     VTerm* vt_;
     VTermScreen* screen_;
     int rows_, cols_;
+    std::string answers_;
 };
 
 // The characters of the cells outside rows 1-25, columns 1-80, in reading order.

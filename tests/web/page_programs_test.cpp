@@ -130,6 +130,25 @@ TEST(PagePrograms, ChildrenNestUpToTheLimitAndOneMoreIsRefusedForLackOfMemory) {
               PagePrograms::kMostNestedChildren + 1);
 }
 
+// Each program of the chain starts in 7 on 0, whatever colours the one before it left in force.
+std::vector<Attribute> coloursAtStart;
+void colouredProgram(Platform& p) {
+    coloursAtStart.push_back(p.screen().colours);
+    p.screen().colours = makeAttribute(14, 1, false);
+    act(p, "program");
+}
+
+TEST(PagePrograms, EveryProgramStartsInLightGreyOnBlack) {
+    coloursAtStart.clear();
+    PagePrograms programs({{"wahl", colouredProgram}, {"ruckel", colouredProgram}});
+    LoaderPlatform platform;
+    platform.programs = &programs;
+    platform.typeKeys({"c ruckel", "r wahl.exe", "e 0", "e 0"});
+    programs.run(platform, "wahl");
+    EXPECT_EQ(coloursAtStart,
+              std::vector<Attribute>(3, kLightGreyOnBlack));  // the menu, the puzzle, the menu
+}
+
 TEST(PagePrograms, RunningAFileThatIsNoProgramOfThePageGivesNotFound) {
     PagePrograms programs({{"wahl", menuProgram}});
     LoaderPlatform platform;

@@ -182,14 +182,14 @@ TEST(RunInterpreterCommand, AnInterpreterThatCannotStartGivesItsErrorNumber) {
 
 TEST(OwnDirectory, IsTheFolderOfTheRunningProgram) {
     const fs::path dir = ownDirectory();
-    EXPECT_TRUE(fs::exists(dir / "unit_tests.exe")) << dir.string();
+    EXPECT_TRUE(fs::exists(dir / "windows_tests.exe")) << dir.string();
 }
 
-TEST(ExpandedFolder, ExpandsVariablesAndIsEmptyWhenOneIsNotSet) {
+TEST(ExpandedFolder, ExpandsVariablesInWindowsFormAndIsEmptyWhenOneIsNotSet) {
     const Variable set(L"SCHUL_TEST_BASE", L"C:\\Daten");
     const Variable unset(L"SCHUL_TEST_UNSET", nullptr);
-    EXPECT_EQ(expandedFolder("%SCHUL_TEST_BASE%/schulprog"), "C:\\Daten/schulprog");
-    EXPECT_EQ(expandedFolder("C:/fest"), "C:/fest");
+    EXPECT_EQ(expandedFolder("%SCHUL_TEST_BASE%/schulprog"), "C:\\Daten\\schulprog");
+    EXPECT_EQ(expandedFolder("C:/fest"), "C:\\fest");
     EXPECT_EQ(expandedFolder("%SCHUL_TEST_UNSET%/schulprog"), "");
 }
 

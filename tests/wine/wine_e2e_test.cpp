@@ -1,6 +1,6 @@
 // The Windows programs in a pseudo-terminal under wine, which turns the console into terminal
 // output: the start screen cell for cell in 16 colours, a visit to the puzzle and back with a
-// move, the beep on return, F10 out, and a module that is missing. Wine's console takes the cell
+// move, the beep on return, F10 out, a module that is missing and the placeholder. Wine's console takes the cell
 // route (it accepts VT processing but prints the sequences); its default colours (7 on 0) come
 // out as the terminal's default, which the harness reads as 7 on 0.
 #include <gtest/gtest.h>
@@ -169,8 +169,29 @@ TEST_F(WineSuite, AMissingModuleEndsTheMenuWithError53) {
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(1)) << screen.text();
 }
 
-// Ctrl-C ends the program that holds the console with the console restored (the cursor shown),
-// and a menu waiting for the puzzle that Ctrl-C ended ends with it. The exit code is Windows'
+// With the placeholder beside the programs, as the zip has it, "1" shows it naming the site folder
+// as Windows writes it: %ProgramData% expanded (wine's is C:\ProgramData), with backslashes. Any
+// key starts the menu again.
+TEST_F(WineSuite, ThePlaceholderNamesTheSiteFolderAsWindowsWritesIt) {
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "tippfix.tbc",
+                  bin() / "tippfix.tbc");
+    start();
+    waitForStartScreen();
+    std::string expected = fixtureText("placeholder_tippfix.txt");
+    const std::string builtIn = "/usr/local/lib/schulprog", windows = "C:\\ProgramData\\schulprog";
+    ASSERT_EQ(builtIn.size(), windows.size()) << "the frame stays put";
+    expected.replace(expected.find(builtIn), builtIn.size(), windows);
+    term->send("1");
+    ASSERT_TRUE(term->waitForDump(expected, kWineTimeout)) << term->screen().text();
+    term->send("x");
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+}
+
+// Ctrl-C ends the program that holds the console with the console restored (the cursor shown)
+// and cleared, the cursor at the top left as F10 leaves it, and a menu waiting for the puzzle that
+// Ctrl-C ended ends with it. The exit code is Windows'
 // 0xC000013A, of which wine passes on the low byte.
 TEST_F(WineSuite, CtrlCEndsTheWholeSuite) {
     constexpr int kInterruptedLowByte = 0x3A;
@@ -189,7 +210,11 @@ TEST_F(WineSuite, CtrlCEndsTheWholeSuite) {
         term->send("\x03");
         ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(kInterruptedLowByte))
             << term->screen().text();
-        EXPECT_TRUE(term->screen().cursorVisible);
+        const Screen screen = term->screen();
+        EXPECT_TRUE(screen.cursorVisible);
+        EXPECT_EQ(screen.text(), std::string(static_cast<std::size_t>(screen.rows), '\n'));
+        EXPECT_EQ(screen.cursorRow, 1);
+        EXPECT_EQ(screen.cursorCol, 1);
         term.reset();
     }
 }

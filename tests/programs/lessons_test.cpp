@@ -142,10 +142,12 @@ TEST(Lessons, TheShippedLessonsAreACourseFromTheHomeRowToSentences) {
         EXPECT_EQ(added[i], i < expected.size() ? expected[i] : Keys{});
     }
     // Capitals of the left hand come with the right Shift before those of the right hand.
-    for (const char c : lessons[15].lines[1])
-        if (c >= 'A' && c <= 'Z')
+    for (const char c : lessons[15].lines[1]) {
+        if (c >= 'A' && c <= 'Z') {
             EXPECT_EQ(keyboard::handOf(layout().strokeFor(c)->key->finger), keyboard::Hand::left)
                 << c;
+        }
+    }
 }
 
 }  // namespace

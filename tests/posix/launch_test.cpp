@@ -99,6 +99,29 @@ TEST(ModuleExtension, AppendedOnlyWithoutADotInTheLastFourCharacters) {
     for (const auto& c : cases) EXPECT_EQ(withModuleExtension(c.name), c.expected) << c.name;
 }
 
+// Only the suite's own program files keep the picture at a hand-over; every module file counts
+// as foreign, whatever it is.
+TEST(StartsProgramOfTheSuite, OnlyWahlAndRuckelWithOrWithoutExe) {
+    const struct {
+        const char* file;
+        bool suite;
+    } cases[] = {
+        {"wahl.exe", true},
+        {"wahl.EXE", true},
+        {"ruckel.exe", true},
+        {"hilfen.tbc", false},
+        {"tippfix.tbc", false},
+        {"wahl", false},  // becomes wahl.TBC
+        {"ruckel", false},
+        {"wahl.tbc", false},
+        {"WAHL.exe", false},
+        {"sub/wahl.exe", false},
+        {"/usr/games/wahl.exe", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(startsProgramOfTheSuite(c.file), c.suite) << c.file;
+}
+
 TEST(ProgramFileCandidates, AsGivenThenWithoutExeThenTheSameInTheSiteAndOwnFolders) {
     using List = std::vector<std::string>;
     const struct {

@@ -1,4 +1,4 @@
-// Code page 437: the table both ways, and the compile-time literal.
+// Code page 437: the table both ways, the compile-time literal and the run-time conversion.
 #include "cp437.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,28 @@ TEST(Cp437, LiteralsAreConvertedAtCompileTime) {
               "dr\x81"
               "cken \x8E \x9A \xE1 \xDD\xC9\xCD\xBB");
     EXPECT_EQ(utf8FromCp437(text), "drücken Ä Ü ß ▌╔═╗");
+}
+
+// Text known only at run time (a folder's name): what code page 437 has is kept, anything else is
+// one '?' per character or per byte that is no UTF-8.
+TEST(Cp437, TextFromUtf8AtRunTimeHasAStandInForWhatItLacks) {
+    const struct {
+        std::string_view utf8, cp437;
+    } cases[] = {
+        {"C:\\ProgramData\\schulprog", "C:\\ProgramData\\schulprog"},
+        {"/home/lehrer/Übungen",
+         "/home/lehrer/\x9A"
+         "bungen"},
+        {"Preis 5 €, ½", "Preis 5 ?, \xAB"},
+        {"tab\there", "tab?here"},
+        {"\x7F", "?"},
+        {"a\xFFz", "a?z"},
+        {"\xC3\xC3\xBC", "?\x81"},
+        {"ende\xE2\x95", "ende?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp437FromUtf8(c.utf8), c.cp437) << test::printable(c.utf8);
+    }
 }
 
 TEST(Utf8, DecodesWellFormedCharactersOnly) {

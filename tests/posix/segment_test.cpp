@@ -1,5 +1,5 @@
-// The console segment: taking over a valid one, and refusing anything else, whatever another
-// program did to it.
+// The console segment on POSIX systems: a shared file handed on by its descriptor, taken over when
+// valid and refused otherwise, whatever another program did to it.
 #include "segment.h"
 
 #include <fcntl.h>
@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,7 +42,7 @@ struct Handed {
 
 bool isFresh(ConsoleSegment& s) {
     const SegmentData& d = s.data();
-    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.valid && d.input.length == 0 &&
+    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.pictureKnown() && d.input.length == 0 &&
            !d.input.skipping && d.magic == kSegmentMagic && d.terminalId == kTerminal &&
            d.programStarts == 1;
 }
@@ -123,7 +123,7 @@ TEST(ConsoleSegment, ReloadRefusesWhatAChildSpoiled) {
         c.spoil(h.handed.fd);
         EXPECT_FALSE(h.first.reload()) << c.what;
         EXPECT_EQ(h.first.data().screen, ScreenModel{}) << c.what;
-        EXPECT_FALSE(h.first.data().shown.valid) << c.what;
+        EXPECT_FALSE(h.first.data().shown.pictureKnown()) << c.what;
         EXPECT_EQ(h.first.data().terminalId, kTerminal) << c.what;
         EXPECT_EQ(h.first.data().programStarts, 4u) << c.what;
         EXPECT_EQ(h.first.data().programsWaiting, 3u) << c.what;
@@ -177,7 +177,8 @@ TEST(ConsoleSegment, ForeignFileIsIgnoredAndLeftUnchanged) {
     rmdir(dir);
 }
 
-// A segment whose header or contents do not fit this program or this terminal is replaced.
+// A segment that does not pass the check (segment_layout_test has every field) is replaced by a
+// fresh one; the descriptor is the segment's only when it was taken over.
 TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
     const struct {
         const char* what;
@@ -188,22 +189,7 @@ TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
         {"valid", [](SegmentData&) {}, kTerminal, true},
         {"another terminal", [](SegmentData&) {}, kTerminal + 1, false},
         {"wrong magic", [](SegmentData& d) { d.magic ^= 1; }, kTerminal, false},
-        {"wrong version", [](SegmentData& d) { d.version += 1; }, kTerminal, false},
-        {"wrong layout size", [](SegmentData& d) { d.size -= 8; }, kTerminal, false},
-        {"cursor row 0", [](SegmentData& d) { d.screen.row = 0; }, kTerminal, false},
-        {"cursor column 81", [](SegmentData& d) { d.screen.col = 81; }, kTerminal, false},
-        {"shown cursor row 26", [](SegmentData& d) { d.shown.cursorRow = 26; }, kTerminal, false},
-        {"shown cursor column 81", [](SegmentData& d) { d.shown.cursorCol = 81; }, kTerminal,
-         false},
         {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal, false},
-        {"skipping with bytes held",
-         [](SegmentData& d) {
-             d.input.skipping = true;
-             d.input.length = 1;
-         },
-         kTerminal, false},
-        {"programs waiting beyond any nesting",
-         [](SegmentData& d) { d.programsWaiting = 0xFFFFFFF0; }, kTerminal, false},
     };
     for (const auto& c : cases) {
         Handed h;
@@ -216,27 +202,6 @@ TEST(ConsoleSegment, MismatchedSegmentGivesAFreshOne) {
         EXPECT_EQ(s.data().terminalId, c.terminal) << c.what;
         EXPECT_EQ(s.descriptor() == h.handed.fd, c.takenOver) << c.what;
         if (s.inherited()) h.handed.fd = -1;  // now owned by the segment
-    }
-}
-
-// Each flag of the block is one byte that must be 0 or 1: any other value is no bool, and
-// reading it as one would be undefined.
-TEST(ConsoleSegment, FlagThatIsNoBoolIsRefused) {
-    const std::size_t flags[] = {
-        offsetof(SegmentData, screen) + offsetof(ScreenModel, pendingScroll),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, valid),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, cursorVisible),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, sgrKnown),
-        offsetof(SegmentData, shown) + offsetof(ShownScreen, wholeScrollRegion),
-        offsetof(SegmentData, input) + offsetof(PendingInput, skipping),
-    };
-    const SegmentData valid = freshSegment(kTerminal);
-    for (const std::size_t offset : flags) {
-        std::vector<std::byte> bytes(sizeof valid);
-        std::memcpy(bytes.data(), &valid, sizeof valid);
-        EXPECT_TRUE(readSegment(bytes, kTerminal)) << "offset " << offset;
-        bytes[offset] = std::byte{2};
-        EXPECT_FALSE(readSegment(bytes, kTerminal)) << "offset " << offset;
     }
 }
 

@@ -65,7 +65,8 @@ TEST(PlanCellUpdate, PaintsEveryShownRowFirstAndThenOnlyTheChangedSpans) {
     const CellUpdate later = planCellUpdate(model, shown, window(25, 80));
     EXPECT_EQ(later.spans, (std::vector<RowSpan>{{3, 10, 40}, {20, 80, 80}}));
     EXPECT_FALSE(later.paintNotice);
-    EXPECT_EQ(std::memcmp(shown.cells, model.cells, sizeof model.cells), 0);
+    for (int r = 1; r <= kScreenRows; ++r)
+        EXPECT_EQ(std::memcmp(shown.row(r), model.cells[r - 1], sizeof model.cells[0]), 0) << r;
 }
 
 TEST(PlanCellUpdate, AnotherWindowSizeOrAnUnknownPicturePaintsEverythingAgain) {
@@ -75,7 +76,7 @@ TEST(PlanCellUpdate, AnotherWindowSizeOrAnUnknownPicturePaintsEverythingAgain) {
     EXPECT_EQ(planCellUpdate(model, shown, window(30, 100)).spans.size(), 25u);
     EXPECT_EQ(planCellUpdate(model, shown, window(24, 80)).spans.size(), 24u)
         << "a window of 24 rows shows rows 1..24";
-    shown.valid = false;
+    shown.forgetPicture();
     EXPECT_EQ(planCellUpdate(model, shown, window(24, 80)).spans.size(), 24u);
 }
 

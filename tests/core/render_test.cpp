@@ -2,7 +2,6 @@
 #include "render.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <functional>
@@ -254,8 +253,7 @@ TEST(RenderBytes, SgrTransitions) {
     };
     for (const auto& c : cases) {
         ShownScreen shown = blankTerminal();
-        shown.sgrKnown = c.known;
-        shown.sgr = c.from;
+        shown.coloursAre(c.known ? std::optional<Attribute>(c.from) : std::nullopt);
         ScreenModel model;
         put(model, 1, 1, "X", c.to);
         model.moveCursor(1, 2);
@@ -669,8 +667,9 @@ TEST(RenderOnEmulator, EveryResizeRepaints) {
         {30, 100, true}, {24, 80, true}, {25, 80, false}, {24, 80, false}, {30, 100, false}};
     for (const auto& size : sizes) {
         term.resize(size.rows, size.cols);
+        term.scrolledLines = 0;  // what the shrinking pushed off is the terminal's doing
         term.feed("\x1b[HJunk from the resize");
-        if (size.callerInvalidates) shown.valid = false;
+        if (size.callerInvalidates) shown.forgetPicture();
         randomEdit(model, rng);
         renderAndCheck(term, model, shown, traits, false,
                        std::to_string(size.cols) + "x" + std::to_string(size.rows));
@@ -742,7 +741,7 @@ TEST(TooSmallTerminal, GrowingAgainPaintsTheWholeScreen) {
         ScreenModel model = startScreenPicture();
         term.feed(renderBytes(model, shown, kAnsi, {20, 60, false}));
         term.resize(25, 80);
-        if (callerInvalidates) shown.valid = false;
+        if (callerInvalidates) shown.forgetPicture();
         renderAndCheck(term, model, shown, kAnsi, false,
                        callerInvalidates ? "invalidated" : "size alone");
     }

@@ -21,6 +21,7 @@ constexpr std::string_view kSite = "/usr/local/lib/schulprog";
 struct Fixture {
     HeadlessPlatform platform;
     Console console{platform};
+    Fixture() { platform.site = kSite; }
 };
 
 // Everything outside the 80 x 24 that many terminals show stays blank, and nothing scrolled.
@@ -33,7 +34,7 @@ void expectFitsIn80By24(const ScreenModel& screen) {
 TEST(HelpModule, MatchesTheGoldenPicture) {
     Fixture f;
     f.platform.model.setColours(0, 7);
-    Help help{f.console, {}};
+    Help help{f.console};
     help.drawScreen();
     EXPECT_EQ(dumpScreen(f.platform.model),
               test::goldenScreen("help_screen.txt", f.platform.model));
@@ -43,8 +44,7 @@ TEST(HelpModule, MatchesTheGoldenPicture) {
 
 TEST(PlaceholderModule, MatchesTheGoldenPicture) {
     Fixture f;
-    Placeholder placeholder{
-        f.console, trainingProgramOf("/usr/lib/schulprog/tippfix.tbc"), kSite, {}};
+    Placeholder placeholder{f.console, trainingProgramOf("/usr/lib/schulprog/tippfix.tbc")};
     placeholder.drawScreen();
     EXPECT_EQ(dumpScreen(f.platform.model),
               test::goldenScreen("placeholder_tippfix.txt", f.platform.model));
@@ -70,7 +70,7 @@ TEST(PlaceholderModule, TellsTheTrainingProgramFromItsOwnName) {
         EXPECT_EQ(program.label, c.label);
 
         Fixture f;
-        Placeholder{f.console, program, kSite, {}}.drawScreen();
+        Placeholder{f.console, program}.drawScreen();
         const std::string screen = dumpScreen(f.platform.model);
         EXPECT_NE(screen.find(std::string(c.label) + " "), std::string::npos) << screen;
         EXPECT_NE(screen.find("Moduldatei " + std::string(c.file) + "."), std::string::npos)
@@ -78,11 +78,14 @@ TEST(PlaceholderModule, TellsTheTrainingProgramFromItsOwnName) {
     }
 }
 
-TEST(PlaceholderModule, NamesTheSiteFolderItWasBuiltWith) {
-    for (const std::string_view site : {"/srv/schule/module", "/home/lehrer/Übungen"}) {
+// The folder is the platform's (on Windows with %ProgramData% expanded).
+TEST(PlaceholderModule, NamesThePlatformsSiteFolder) {
+    for (const std::string_view site :
+         {"/srv/schule/module", "/home/lehrer/Übungen", "C:\\ProgramData\\schulprog"}) {
         SCOPED_TRACE(site);
         Fixture f;
-        Placeholder{f.console, trainingProgramOf("tippfix.tbc"), site, {}}.drawScreen();
+        f.platform.site = site;
+        Placeholder{f.console, trainingProgramOf("tippfix.tbc")}.drawScreen();
         EXPECT_TRUE(utf8FromCp437(test::rowText(f.platform.model, 15))
                         .starts_with("   ║     " + std::string(site) + " "));
         EXPECT_EQ(f.platform.model.at(15, 77).ch, 186) << "the frame's right edge stays put";
@@ -99,10 +102,9 @@ TEST(Modules, AnyKeyGoesBackToTheMenu) {
             f.platform.typeKeys({key, "1"});
             try {
                 if (help) {
-                    Help{f.console, {}}.backToTheMenu();
+                    Help{f.console}.backToTheMenu();
                 } else {
-                    Placeholder{f.console, trainingProgramOf("funkhatz.tbc"), kSite, {}}
-                        .backToTheMenu();
+                    Placeholder{f.console, trainingProgramOf("funkhatz.tbc")}.backToTheMenu();
                 }
             } catch (const ProgramReplaced&) {
             }

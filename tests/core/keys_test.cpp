@@ -1,20 +1,15 @@
 // The key decoder: terminal sequences, UTF-8 and malformed input to Key strings, fed the way a
-// key reader feeds it; the terminfo merge and the Escape wait.
+// key reader feeds it; sequences merged in from a terminal's entry, and the Escape wait.
 #include "keys.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cp437.h"
-#include "files.h"
-#include "terminfo.h"
 #include "text.h"
 
 namespace schul {
@@ -381,125 +376,14 @@ TEST(KeyDecoder, LargePasteDecodesFully) {
     EXPECT_EQ(got, expected);
 }
 
-TEST(Terminfo, XtermEntryGivesItsFunctionKeysAndTheMergeKeepsF1) {
-    const KeySequences keys = readTerminfo("xterm").keys;
-    const std::pair<std::string, std::string> expected[] = {
-        {"\x1bOP", fKey(1)},
-        {"\x1b[1;2P", scanCodeKey(84)},    // kf13: Shift-F1
-        {"\x1b[21;5~", scanCodeKey(103)},  // kf34: Ctrl-F10
-        {"\x1b[1;6P", scanCodeKey(94)},    // kf37: Ctrl-Shift-F1 counts as Ctrl
-        {"\x1b[1;3P", scanCodeKey(104)},   // kf49: Alt-F1
-    };
-    for (const auto& pair : expected)
-        EXPECT_NE(std::find(keys.begin(), keys.end(), pair), keys.end())
-            << test::hexBytes(pair.first);
-    const KeyDecoder merged(keys);
-    EXPECT_EQ(decodeAll(merged, "\x1bOP").keys, Keys{fKey(1)});
-}
-
-// Where Shift-F1 is numbered on as F11 (the Linux console), kf13 is not Shift-F1.
-TEST(Terminfo, VtNumberedF13IsNotTakenAsShiftF1) {
-    const KeySequences keys = readTerminfo("linux").keys;
-    EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair{"\x1b[[A"s, fKey(1)}), keys.end());
-    for (const auto& [sequence, key] : keys) EXPECT_NE(sequence, "\x1b[25~") << test::hexBytes(key);
-}
-
-TEST(Terminfo, MergedEntriesAddSequencesButNeverOverrideOrTakeCharacters) {
-    const KeySequences sun = readTerminfo("sun").keys;  // kf1 \E[224z, kdch1 DEL
-    EXPECT_EQ(decodeAll(KeyDecoder(), "\x1b[224z").keys, Keys{kNone});
-    EXPECT_EQ(decodeAll(KeyDecoder(sun), "\x1b[224z").keys, Keys{fKey(1)});
-    EXPECT_EQ(decodeAll(KeyDecoder(sun), "\x7f").keys, Keys{"\b"});
-
+// Sequences a terminal's entry adds (terminfo, on the POSIX terminal) come after the built-in
+// ones: they never override one, take a character, or give a malformed Key string.
+TEST(KeyDecoder, MergedSequencesAddButNeverOverrideOrTakeCharacters) {
     const KeyDecoder merged({{"\x1bOP", fKey(2)}, {"q", kDel}, {"\x1b[9z", ""}, {"\x1b[8z", kF12}});
     EXPECT_EQ(decodeAll(merged, "\x1bOP").keys, Keys{fKey(1)}) << "the built-in entry wins";
     EXPECT_EQ(decodeAll(merged, "q").keys, Keys{"q"});
     EXPECT_EQ(decodeAll(merged, "\x1b[9z").keys, Keys{kNone}) << "a malformed Key string is out";
     EXPECT_EQ(decodeAll(merged, "\x1b[8z").keys, Keys{kF12});
-}
-
-TEST(Terminfo, UnknownTerminalGivesNothingAndPrintsNothing) {
-    std::FILE* capture = std::tmpfile();
-    ASSERT_NE(capture, nullptr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
-    dup2(fileno(capture), STDOUT_FILENO);
-    dup2(fileno(capture), STDERR_FILENO);
-    const TerminfoEntry entry = readTerminfo("no-such-terminal-anywhere");
-    const KeySequences& keys = entry.keys;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut, STDOUT_FILENO);
-    dup2(savedErr, STDERR_FILENO);
-    close(savedOut);
-    close(savedErr);
-    EXPECT_TRUE(keys.empty());
-    struct stat printed {};
-    ASSERT_EQ(fstat(fileno(capture), &printed), 0);
-    EXPECT_EQ(printed.st_size, 0) << "something was printed";
-    std::fclose(capture);
-    EXPECT_TRUE(readTerminfo(nullptr).keys.empty());
-}
-
-// The path of a compiled terminfo entry, in the two places systems keep them.
-std::string compiledEntry(const std::string& name) {
-    for (const std::string dir : {"/lib/terminfo", "/usr/share/terminfo", "/etc/terminfo"}) {
-        const std::string path = dir + "/" + name.substr(0, 1) + "/" + name;
-        if (test::readFile(path)) return path;
-    }
-    return {};
-}
-
-// One changed byte in an entry makes libtinfo complain while it reads the entry: nothing of that
-// may reach the terminal, and the program knows the entry as damaged or as what libtinfo made of
-// it.
-TEST(Terminfo, ADamagedEntryNeitherCrashesNorPrints) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "libtinfo reads past its buffers on some damaged entries, which the sanitizer "
-                    "reports; the plain build checks what the program sees";
-#endif
-    const std::string real = compiledEntry("xterm");
-    if (real.empty()) GTEST_SKIP() << "no compiled xterm entry here";
-    const std::string original = *test::readFile(real);
-    test::TempDir dir;
-    const std::string copy = dir / "x/xterm";
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::FILE* capture = std::tmpfile();
-    ASSERT_NE(capture, nullptr);
-    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
-    dup2(fileno(capture), STDOUT_FILENO);
-    dup2(fileno(capture), STDERR_FILENO);
-    const char* savedTerminfo = std::getenv("TERMINFO");
-    const std::string keepTerminfo = savedTerminfo ? savedTerminfo : "";
-    setenv("TERMINFO", dir.path().c_str(), 1);
-    std::size_t found = 0;
-    for (std::size_t offset = 0; offset < original.size(); offset += 7) {
-        std::string damaged = original;
-        damaged[offset] = static_cast<char>(damaged[offset] ^ 0x5A);
-        test::writeFile(copy, damaged);
-        found += readTerminfo("xterm").found;
-    }
-    if (savedTerminfo)
-        setenv("TERMINFO", keepTerminfo.c_str(), 1);
-    else
-        unsetenv("TERMINFO");
-    dup2(savedOut, STDOUT_FILENO);
-    dup2(savedErr, STDERR_FILENO);
-    close(savedOut);
-    close(savedErr);
-    struct stat printed {};
-    ASSERT_EQ(fstat(fileno(capture), &printed), 0);
-    std::fclose(capture);
-    EXPECT_EQ(printed.st_size, 0) << "libtinfo printed";
-    EXPECT_GT(found, 0u) << "no damaged entry was read at all";
-    test::writeFile(copy, original);
-    setenv("TERMINFO", dir.path().c_str(), 1);
-    EXPECT_TRUE(readTerminfo("xterm").found) << "the undamaged copy";
-    if (savedTerminfo)
-        setenv("TERMINFO", keepTerminfo.c_str(), 1);
-    else
-        unsetenv("TERMINFO");
 }
 
 TEST(EscapeDelay, NumberInRangeElseTwentyFive) {

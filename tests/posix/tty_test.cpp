@@ -18,6 +18,8 @@ namespace schul {
 namespace {
 
 const std::string kRestoreBytes = "\x18\x1b[0m\x1b[?25h";
+// The same, clearing the screen with the cursor at the top left, as F10 in the menu leaves it.
+const std::string kClearingRestoreBytes = "\x18\x1b[0m\x1b[H\x1b[2J\x1b[?25h";
 
 struct Pty {
     int master = -1, slave = -1;
@@ -124,22 +126,27 @@ int inChild(Body body, pid_t* pid = nullptr, Group group = Group::own) {
 }
 
 TEST(TerminalGuard, EndingSignalRestoresThenEndsByThatSignal) {
+    enum class Then { ends, goesOn, passesOn };
     const struct {
         int signal;
         TerminalOwner owner;
-        bool ends;
-        bool restores;
+        Then then;
+        std::string restore;
     } cases[] = {
-        {SIGINT, TerminalOwner::program, true, true},
-        {SIGTERM, TerminalOwner::program, true, true},
-        {SIGHUP, TerminalOwner::program, true, true},
-        {SIGQUIT, TerminalOwner::program, true, true},
-        {SIGABRT, TerminalOwner::program, true, true},
-        // While a child holds the terminal, Ctrl-C and Ctrl-\ are the child's alone.
-        {SIGINT, TerminalOwner::child, false, false},
-        {SIGQUIT, TerminalOwner::child, false, false},
-        {SIGTERM, TerminalOwner::child, true, false},
-        {SIGHUP, TerminalOwner::nobody, true, false},
+        // The interrupt, the end and the hang-up leave the screen cleared.
+        {SIGINT, TerminalOwner::program, Then::ends, kClearingRestoreBytes},
+        {SIGTERM, TerminalOwner::program, Then::ends, kClearingRestoreBytes},
+        {SIGHUP, TerminalOwner::program, Then::ends, kClearingRestoreBytes},
+        {SIGQUIT, TerminalOwner::program, Then::ends, kRestoreBytes},
+        {SIGABRT, TerminalOwner::program, Then::ends, kRestoreBytes},
+        // While a child holds the terminal, Ctrl-C and Ctrl-\ are the child's alone, and the
+        // end and the hang-up are for the program to pass on to it.
+        {SIGINT, TerminalOwner::child, Then::goesOn, ""},
+        {SIGQUIT, TerminalOwner::child, Then::goesOn, ""},
+        {SIGTERM, TerminalOwner::child, Then::passesOn, ""},
+        {SIGHUP, TerminalOwner::child, Then::passesOn, ""},
+        {SIGUSR1, TerminalOwner::child, Then::ends, ""},
+        {SIGHUP, TerminalOwner::nobody, Then::ends, ""},
     };
     for (const auto& c : cases) {
         Pty pty;
@@ -150,17 +157,18 @@ TEST(TerminalGuard, EndingSignalRestoresThenEndsByThatSignal) {
             if (c.owner != TerminalOwner::program) guard.handOver(c.owner);
             pty.output();  // what hand-over wrote is not the signal's doing
             raise(c.signal);
-            return 42;
+            return guard.takeSignalToPassOn() == (c.then == Then::passesOn ? c.signal : 0) ? 42
+                                                                                           : 43;
         });
         const std::string what = std::string(strsignal(c.signal)) + " with owner " +
                                  std::to_string(static_cast<int>(c.owner));
-        if (c.ends) {
+        if (c.then == Then::ends) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << what;
         } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << what;
         }
         EXPECT_EQ(pty.modes().c_lflag, cooked.c_lflag) << what;
-        EXPECT_EQ(pty.output(), c.restores ? kRestoreBytes : "") << what;
+        EXPECT_EQ(pty.output(), c.restore) << what;
     }
 }
 

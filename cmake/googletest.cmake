@@ -1,0 +1,15 @@
+# GoogleTest built from the source Debian ships, for a cross build (the packaged libraries are
+# the machine's own), under the names the system's package gives them.
+set(SCHUL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
+if("threads" IN_LIST SCHUL_TEST_FEATURES)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+else()
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SCHUL_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(library gtest gtest_main gmock gmock_main)
+  if(NOT TARGET GTest::${library})
+    add_library(GTest::${library} ALIAS ${library})
+  endif()
+endforeach()
