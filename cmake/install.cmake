@@ -38,10 +38,11 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
-# The shipped modules, the placeholder's other names as links to its file. Where the program
-# directory is the site folder (an install into /usr/local with the default site folder) they are
-# left out: that folder is the school's, and its modules are never overwritten.
-if(TARGET hilfen AND TARGET placeholder)
+# The shipped modules, Fingerrennen's lessons beside it, the placeholder's other names as links
+# to its file. Where the program directory is the site folder (an install into /usr/local with
+# the default site folder) they are left out: that folder is the school's, and its modules are
+# never overwritten.
+if(TARGET hilfen AND TARGET tippfix AND TARGET placeholder)
   list(GET SCHUL_PLACEHOLDER_NAMES 0 placeholder_file)
   set(placeholder_links ${SCHUL_PLACEHOLDER_NAMES})
   list(REMOVE_AT placeholder_links 0)
@@ -53,14 +54,16 @@ if(TARGET hilfen AND TARGET placeholder)
       message(STATUS \"Not installed: the modules, as \${dir} is the site folder for the school's own\")
     else()
       file(INSTALL DESTINATION \"\${dir}\" TYPE EXECUTABLE
-           FILES \"$<TARGET_FILE:hilfen>\" \"$<TARGET_FILE:placeholder>\")
+           FILES \"$<TARGET_FILE:hilfen>\" \"$<TARGET_FILE:tippfix>\" \"$<TARGET_FILE:placeholder>\")
+      file(INSTALL DESTINATION \"\${dir}\" TYPE FILE FILES \"${SCHUL_LESSON_FILE}\")
       foreach(name ${placeholder_links})
         execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${placeholder_file}
                         \"\${staged}/\${name}\")
       endforeach()
       if(EXISTS \"${CMAKE_STRIP}\")
         execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
-                        \"\${staged}/hilfen.tbc\" \"\${staged}/${placeholder_file}\")
+                        \"\${staged}/hilfen.tbc\" \"\${staged}/tippfix.tbc\"
+                        \"\${staged}/${placeholder_file}\")
       endif()
     endif()")
 endif()

@@ -400,8 +400,9 @@ void Fingerrennen::showResult(int index, const Drill& drill, bool newBest, int n
     else
         frames.text("Weiter mit " + headingOf(next));
     frames.bottom();
+    const std::string kept = "Gespeichert in fingerrennen.txt, Ort: " + console_.resultsPlace() + ".";
     printNotice(console_, frames.row + 1, kKeyLineRowAbove - frames.row,
-                cp437FromUtf8(results_.notice()));
+                cp437FromUtf8(results_.notice().empty() ? kept : results_.notice()));
     training::drawChoices(console_);
 }
 

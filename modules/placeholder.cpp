@@ -49,9 +49,14 @@ void Placeholder::drawScreen() {
     frames.text("Dieses Übungsprogramm ist auf diesem Rechner nicht eingerichtet."_cp);
     frames.text("");
     frames.text("Es fehlt die Moduldatei "_cp.str() + cp437FromUtf8(program.file) + ".");
-    frames.text("Die Lehrkraft legt sie als ausführbare Datei in den Ordner"_cp);
-    frames.text("    " + cp437FromUtf8(c.siteFolder()));
-    frames.text("oder in den Ordner, in dem das Menü gestartet wird."_cp);
+    const std::string site = c.siteFolder();
+    if (site.empty()) {  // the page: its programs are built into it
+        frames.text("Diese Ausgabe der Schulprogramme bringt es noch nicht mit.");
+    } else {
+        frames.text("Die Lehrkraft legt sie als ausführbare Datei in den Ordner"_cp);
+        frames.text("    " + cp437FromUtf8(site));
+        frames.text("oder in den Ordner, in dem das Menü gestartet wird."_cp);
+    }
     frames.bottom();
     frames.row = 20;
     frames.centred("zurück zum Menü mit einer beliebigen Taste"_cp);

@@ -1,13 +1,17 @@
-// The page's module: the menu and the puzzle, run on the browser platform, and the functions
-// the page calls: the start of a session and the key mapping of its keyboard events.
+// The page's module: the menu, the puzzle and the modules the suite ships, run on the browser
+// platform, and the functions the page calls: the start of a session and the key mapping of its
+// keyboard events.
 #include <emscripten.h>
 
 #include "browser_keys.h"
 #include "console.h"
 #include "cp437.h"
-#include "palette.h"
+#include "fingerrennen.h"
+#include "help.h"
 #include "menu.h"
 #include "page_programs.h"
+#include "palette.h"
+#include "placeholder.h"
 #include "puzzle.h"
 #include "web_platform.h"
 
@@ -26,8 +30,36 @@ void runPuzzle(schul::Platform& platform) {
     puzzle.run();
 }
 
+void runHelp(schul::Platform& platform) {
+    schul::Console console(platform);
+    schul::Help help{console};
+    help.drawScreen();
+    help.backToTheMenu();
+}
+
+void runFingerrennen(schul::Platform& platform) {
+    schul::Console console(platform);
+    schul::fingerrennen::Fingerrennen program(console);
+    program.run();
+}
+
+// The placeholder, for the training programs not built yet, by the name it stands for.
+void runPlaceholder(schul::Platform& platform, std::string_view file) {
+    schul::Console console(platform);
+    schul::Placeholder placeholder{console, schul::trainingProgramOf(file)};
+    placeholder.drawScreen();
+    placeholder.backToTheMenu();
+}
+
 schul::PagePrograms& programs() {
-    static schul::PagePrograms page({{"wahl", runMenu}, {"ruckel", runPuzzle}});
+    static schul::PagePrograms page({
+        {"wahl", runMenu},
+        {"ruckel", runPuzzle},
+        {"hilfen.tbc", runHelp},
+        {"tippfix.tbc", runFingerrennen},
+        {"blinkhol.tbc", [](schul::Platform& p) { runPlaceholder(p, "blinkhol.tbc"); }},
+        {"funkhatz.tbc", [](schul::Platform& p) { runPlaceholder(p, "funkhatz.tbc"); }},
+    });
     return page;
 }
 

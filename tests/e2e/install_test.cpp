@@ -68,6 +68,7 @@ constexpr const char* kInstalledFiles[] = {
     "lib/schulprog/ruckel",
     "lib/schulprog/hilfen.tbc",
     "lib/schulprog/tippfix.tbc",
+    "lib/schulprog/fingerrennen-lektionen.txt",
     "lib/schulprog/blinkhol.tbc",
     "lib/schulprog/funkhatz.tbc",
     "share/man/man1/wahl.1.gz",
@@ -95,7 +96,8 @@ TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
         << fileText(work.path() / "install.log");
     for (const char* file : kInstalledFiles) EXPECT_TRUE(fs::exists(prefix / file)) << file;
     EXPECT_TRUE(fs::is_symlink(prefix / "bin/wahl"));
-    EXPECT_TRUE(fs::is_symlink(prefix / "lib/schulprog/blinkhol.tbc"));
+    EXPECT_TRUE(fs::is_symlink(prefix / "lib/schulprog/funkhatz.tbc"))
+        << "the placeholder's other names link to its file";
     for (const char* program : {"wahl", "ruckel", "hilfen.tbc", "tippfix.tbc"}) {
         const fs::path file = prefix / "lib/schulprog" / program;
         ASSERT_TRUE(run("readelf -SW " + file.string(), work.path() / "sections"));

@@ -1,6 +1,7 @@
 // The shipped modules in a real terminal, laid out as installed (beside the menu): the help and
 // the placeholders replace the menu, and any key brings the menu back in the same process; a
-// school's own module in the site folder comes before a placeholder.
+// school's own module in the site folder comes before a placeholder. Fingerrennen has tests of
+// its own (fingerrennen_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,15 +17,16 @@ namespace {
 // The modules beside the menu in bin/, the placeholder's other names linked to its file.
 void addShippedModules(const fs::path& bin) {
     fs::copy_file(std::string(kHilfen), bin / "hilfen.tbc");
-    fs::copy_file(std::string(kPlaceholder), bin / "tippfix.tbc");
-    for (const char* name : {"blinkhol.tbc", "funkhatz.tbc"})
-        fs::create_symlink("tippfix.tbc", bin / name);
+    fs::copy_file(std::string(kTippfix), bin / "tippfix.tbc");
+    fs::copy_file(std::string(kLessonFile), bin / "fingerrennen-lektionen.txt");
+    fs::copy_file(std::string(kPlaceholder), bin / "blinkhol.tbc");
+    fs::create_symlink("blinkhol.tbc", bin / "funkhatz.tbc");
 }
 
 class ShippedModules : public SuiteLayout {
 protected:
     void SetUp() override {
-        if (kHilfen.empty() || kPlaceholder.empty())
+        if (kHilfen.empty() || kTippfix.empty() || kPlaceholder.empty())
             GTEST_SKIP() << "the modules are not part of this build";
         SuiteLayout::SetUp();
         addShippedModules(bin());
@@ -40,7 +42,8 @@ protected:
 };
 
 TEST_F(ShippedModules, TheHelpShowsItsScreenAndAnyKeyStartsTheMenuAgain) {
-    startMenu();
+    // The help names where results are kept: the folder of the golden picture.
+    startMenu({"XDG_DATA_HOME=/home/schueler/.local/share"});
     term->send("h");
     ASSERT_TRUE(term->waitForDump(fixtureText("help_screen.txt")));
     ASSERT_TRUE(term->waitFor([](const Screen& s) { return !s.cursorVisible; }, kDefaultTimeout,
@@ -55,7 +58,6 @@ TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
         const char* label;
         const char* file;
     } cases[] = {
-        {"1", "1. Fingerrennen", "tippfix.tbc"},
         {"2", "2. Lichterlesen", "blinkhol.tbc"},
         {"3", "3. Funkenhatz", "funkhatz.tbc"},
     };
@@ -80,8 +82,8 @@ using SiteModules = WithSiteFolder<ShippedModules>;
 TEST_F(SiteModules, ASchoolsModuleInTheSiteFolderComesBeforeThePlaceholder) {
     addModule(kSite / "blinkhol.tbc");
     startMenu();
-    term->send("1");
-    ASSERT_TRUE(term->waitForText("Es fehlt die Moduldatei tippfix.tbc."));
+    term->send("3");
+    ASSERT_TRUE(term->waitForText("Es fehlt die Moduldatei funkhatz.tbc."));
     backToTheMenuWith("x");
     term->send("2");
     ASSERT_EQ(term->wait(), ExitStatus::withCode(7)) << term->screen().text();

@@ -44,10 +44,10 @@ TEST(HelpModule, MatchesTheGoldenPicture) {
 
 TEST(PlaceholderModule, MatchesTheGoldenPicture) {
     Fixture f;
-    Placeholder placeholder{f.console, trainingProgramOf("/usr/lib/schulprog/tippfix.tbc")};
+    Placeholder placeholder{f.console, trainingProgramOf("/usr/lib/schulprog/blinkhol.tbc")};
     placeholder.drawScreen();
     EXPECT_EQ(dumpScreen(f.platform.model),
-              test::goldenScreen("placeholder_tippfix.txt", f.platform.model));
+              test::goldenScreen("placeholder_blinkhol.txt", f.platform.model));
     expectFitsIn80By24(f.platform.model);
 }
 
@@ -90,6 +90,12 @@ TEST(PlaceholderModule, NamesThePlatformsSiteFolder) {
                         .starts_with("   ║     " + std::string(site) + " "));
         EXPECT_EQ(f.platform.model.at(15, 77).ch, 186) << "the frame's right edge stays put";
     }
+    // The page has no such folder: its programs come built into it.
+    Fixture f;
+    f.platform.site = "";
+    Placeholder{f.console, trainingProgramOf("blinkhol.tbc")}.drawScreen();
+    EXPECT_EQ(utf8FromCp437(test::rowText(f.platform.model, 14)),
+              "   ║ Diese Ausgabe der Schulprogramme bringt es noch nicht mit.             ║");
 }
 
 // Any key, F10 and Escape included, starts the menu again in place of the module.

@@ -169,19 +169,19 @@ TEST_F(WineSuite, AMissingModuleEndsTheMenuWithError53) {
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(1)) << screen.text();
 }
 
-// With the placeholder beside the programs, as the zip has it, "1" shows it naming the site folder
+// With the placeholder beside the programs, as the zip has it, "2" shows it naming the site folder
 // as Windows writes it: %ProgramData% expanded (wine's is C:\ProgramData), with backslashes. Any
 // key starts the menu again.
 TEST_F(WineSuite, ThePlaceholderNamesTheSiteFolderAsWindowsWritesIt) {
-    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "tippfix.tbc",
-                  bin() / "tippfix.tbc");
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "blinkhol.tbc",
+                  bin() / "blinkhol.tbc");
     start();
     waitForStartScreen();
-    std::string expected = fixtureText("placeholder_tippfix.txt");
+    std::string expected = fixtureText("placeholder_blinkhol.txt");
     const std::string builtIn = "/usr/local/lib/schulprog", windows = "C:\\ProgramData\\schulprog";
     ASSERT_EQ(builtIn.size(), windows.size()) << "the frame stays put";
     expected.replace(expected.find(builtIn), builtIn.size(), windows);
-    term->send("1");
+    term->send("2");
     ASSERT_TRUE(term->waitForDump(expected, kWineTimeout)) << term->screen().text();
     term->send("x");
     ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
