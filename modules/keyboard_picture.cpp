@@ -237,12 +237,12 @@ char cp437Char(char32_t codePoint) {
 std::vector<Key> keysOf(const std::vector<RowSpec>& rows) {
     std::vector<int> tops;
     for (const RowSpec& row : rows) tops.push_back(row.top);
-    std::ranges::sort(tops);
+    std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
 
     std::vector<Key> keys;
     for (const RowSpec& row : rows) {
-        const int rowNumber = static_cast<int>(std::ranges::find(tops, row.top) - tops.begin());
+        const int rowNumber = static_cast<int>(std::find(tops.begin(), tops.end(), row.top) - tops.begin());
         int x = row.left;
         for (const Spec& spec : row.keys) {
             const int left = x;

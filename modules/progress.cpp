@@ -37,7 +37,7 @@ char characterOf(const keyboard::Key& key) {
 }
 
 bool holdsAny(std::string_view word, const std::vector<const keyboard::Key*>& keys) {
-    return std::ranges::any_of(keys, [&](const keyboard::Key* key) {
+    return std::any_of(keys.begin(), keys.end(), [&](const keyboard::Key* key) {
         return (key->plain != 0 && word.find(key->plain) != std::string_view::npos) ||
                (key->shifted != 0 && word.find(key->shifted) != std::string_view::npos);
     });
@@ -120,7 +120,7 @@ std::vector<const keyboard::Key*> Progress::weakestKeys(const keyboard::Layout& 
         if (due && wrong) weak.push_back({&key, *due, *wrong});
     }
     // The most wrong keys for the times due first; of those alike, the most wrong keys.
-    std::ranges::stable_sort(weak, [](const Weak& a, const Weak& b) {
+    std::stable_sort(weak.begin(), weak.end(), [](const Weak& a, const Weak& b) {
         if (a.wrong * b.due != b.wrong * a.due) return a.wrong * b.due > b.wrong * a.due;
         return a.wrong > b.wrong;
     });
@@ -157,7 +157,8 @@ Lesson weakKeysLesson(const std::vector<const keyboard::Key*>& keys,
             for (std::size_t start = 0; start < line.size();) {
                 const std::size_t end = std::min(line.find(' ', start), line.size());
                 const std::string word = line.substr(start, end - start);
-                if (!word.empty() && holdsAny(word, keys) && std::ranges::find(words, word) == words.end())
+                if (!word.empty() && holdsAny(word, keys) &&
+                    std::find(words.begin(), words.end(), word) == words.end())
                     words.push_back(word);
                 start = end + 1;
             }
@@ -171,7 +172,8 @@ Lesson weakKeysLesson(const std::vector<const keyboard::Key*>& keys,
     std::string line;
     while (lesson.lines.size() < 1 + kWordLines) {
         if (pool.empty()) pool = words;
-        const auto pick = std::min(pool.size() - 1, static_cast<std::size_t>(random() * static_cast<double>(pool.size())));
+        const std::size_t pick = std::min(
+            pool.size() - 1, static_cast<std::size_t>(random() * static_cast<double>(pool.size())));
         const std::string word = pool[pick];
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
         if (!line.empty() && line.size() + 1 + word.size() > kLineLength) {
