@@ -1,6 +1,7 @@
 // The Windows programs in a pseudo-terminal under wine, which turns the console into terminal
 // output: the start screen cell for cell in 16 colours, a visit to the puzzle and back with a
-// move, the beep on return, F10 out, a module that is missing and the placeholder. Wine's console takes the cell
+// move, the beep on return, F10 out, a module that is missing, the placeholder, and a drill of
+// Fingerrennen. Wine's console takes the cell
 // route (it accepts VT processing but prints the sequences); its default colours (7 on 0) come
 // out as the terminal's default, which the harness reads as 7 on 0.
 #include <gtest/gtest.h>
@@ -184,6 +185,60 @@ TEST_F(WineSuite, ThePlaceholderNamesTheSiteFolderAsWindowsWritesIt) {
     term->send("2");
     ASSERT_TRUE(term->waitForDump(expected, kWineTimeout)) << term->screen().text();
     term->send("x");
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+}
+
+// The results files of the wine prefix's users (%APPDATA%\schulprog\fingerrennen.txt).
+std::vector<fs::path> fingerrennenResults() {
+    std::vector<fs::path> files;
+    const fs::path users = fs::path(variable("WINEPREFIX")) / "drive_c" / "users";
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(users, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().filename() == "fingerrennen.txt" &&
+            it->path().parent_path().filename() == "schulprog")
+            files.push_back(it->path());
+    }
+    return files;
+}
+
+// Fingerrennen beside the programs as the zip has it, with a lesson file of one short lesson
+// there (CR LF, as Windows' editors write it): "1" to its title, Enter to the choice, Enter to
+// the drill, the line typed, the result screen, the results kept in %APPDATA%, and F10 back.
+TEST_F(WineSuite, FingerrennenRunsADrillAndKeepsItsResults) {
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "tippfix.tbc",
+                  bin() / "tippfix.tbc");
+    test::writeFile(bin() / "fingerrennen-lektionen.txt", "[Kurz: f und j]\r\nfj jf\r\n");
+    start();
+    waitForStartScreen();
+    term->send("1");
+    ASSERT_TRUE(term->waitForText("*****  F I N G E R R E N N E N  *****", kWineTimeout))
+        << term->screen().text();
+    term->send("\r");
+    ASSERT_TRUE(term->waitForText("  1  Kurz: f und j", kWineTimeout)) << term->screen().text();
+    term->send("\r");
+    // Wine's console paints a screen a piece at a time: each is awaited whole.
+    ASSERT_TRUE(term->waitFor(
+        [](const Screen& s) {
+            return s.contains("fj jf¶") && s.contains("linker Zeigefinger") &&
+                   s.at(18, 32).bg == 7 && s.contains("Tippe die Zeile im Rahmen ab.");
+        },
+        kWineTimeout, "the drill with the F lit"));
+    term->send("fj jf\r");
+    ASSERT_TRUE(term->waitFor(
+        [](const Screen& s) {
+            return s.contains("Bestanden! Höchstens 3 % Fehler sind erlaubt.") &&
+                   s.contains("\\schulprog.") && s.contains("Leertaste: noch einmal");
+        },
+        kWineTimeout, "the result screen, with where the results are kept"));
+    EXPECT_TRUE(term->screen().contains("0,0 %  (0 falsche Tasten bei 6 Zeichen)"));
+    const std::vector<fs::path> kept = fingerrennenResults();
+    ASSERT_EQ(kept.size(), 1u) << "one results file under " << variable("WINEPREFIX");
+    EXPECT_NE(test::readFile(kept.front()).value_or("").find("lektion.1.bestanden = "),
+              std::string::npos);
+    term->send(xterm::kF10);
     ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
     term->send(xterm::kF10);
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
