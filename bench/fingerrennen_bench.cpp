@@ -99,8 +99,9 @@ void reportBytes(Report& report) {
     const auto parsed =
         fingerrennen::parseLessons(fingerrennen::shippedLessonText(), keyboard::typingLayout());
     const auto& lessons = std::get<std::vector<fingerrennen::Lesson>>(parsed);
-    report.heading("A correct keystroke of a drill, bytes to the terminal in 16 colours "
-                   "(in process, the shipped lessons typed without a fault)");
+    report.heading(
+        "A correct keystroke of a drill, bytes to the terminal in 16 colours "
+        "(in process, the shipped lessons typed without a fault)");
     std::vector<double> all;
     for (int index = 0; index < static_cast<int>(lessons.size()); ++index) {
         const LessonBytes bytes = bytesOfLesson(lessons, index);
@@ -122,9 +123,10 @@ void reportBytes(Report& report) {
     std::sort(all.begin(), all.end());
     const double p95 = all[all.size() * 95 / 100];
     report.budget("all lessons: median keystroke", format("%.0f bytes", median(all)),
-                  format("at most %zu", kKeystrokeBudgetBytes), median(all) <= kKeystrokeBudgetBytes);
-    const auto over = std::count_if(all.begin(), all.end(),
-                                    [](double b) { return b > kKeystrokeBudgetBytes; });
+                  format("at most %zu", kKeystrokeBudgetBytes),
+                  median(all) <= kKeystrokeBudgetBytes);
+    const auto over =
+        std::count_if(all.begin(), all.end(), [](double b) { return b > kKeystrokeBudgetBytes; });
     report.figure("all lessons: 95th percentile, the most",
                   format("%.0f, %.0f bytes; %ld of %zu keystrokes over %zu", p95, all.back(),
                          static_cast<long>(over), all.size(), kKeystrokeBudgetBytes));
@@ -246,8 +248,8 @@ void reportTerminal(Report& report, const Settings& settings) {
         report.budget("the menu's beep and the drill's keys", "incomplete", "all seen", false);
     } else {
         report.figure("wahl: a wrong key to its beep (BEL)", timeFigures(beeps));
-        report.budget("tippfix.tbc: a key of the drill to its last byte", timeFigures(keys.toLastByte),
-                      format("median at most %.2f ms", median(beeps)),
+        report.budget("tippfix.tbc: a key of the drill to its last byte",
+                      timeFigures(keys.toLastByte), format("median at most %.2f ms", median(beeps)),
                       median(keys.toLastByte) <= median(beeps));
         report.figure("tippfix.tbc: bytes per key in the terminal",
                       format("median %.0f, most %.0f", median(keys.bytes),

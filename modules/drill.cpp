@@ -6,7 +6,7 @@ namespace schul::fingerrennen {
 char Drill::due() const {
     if (finished()) return '\0';
     return column_ < static_cast<int>(line().size()) ? line()[static_cast<std::size_t>(column_)]
-                                                      : '\r';
+                                                     : '\r';
 }
 
 Drill::Outcome Drill::press(std::string_view key, std::int64_t nowMs) {

@@ -83,16 +83,6 @@ void printNotice(Console& console, int row, int rows, std::string_view notice) {
     }
 }
 
-// Waits for Enter or the space bar; F10 goes back to the menu, any other key beeps.
-void waitToGoOn(Console& console) {
-    for (;;) {
-        const std::string key = console.waitForKey();
-        if (key == "\r" || key == " ") return;
-        if (key == kKeyF10) training::backToTheMenu(console);
-        console.beep();
-    }
-}
-
 }  // namespace
 
 Fingerrennen::Fingerrennen(Console& console)
@@ -146,7 +136,7 @@ void Fingerrennen::showTitle() {
     frames.bottom();
     printNotice(console_, frames.row, kKeyLineRowAbove - frames.row + 1, lessonNotice_);
     training::drawKeyLine(console_, "Eingabetaste: Lektion wählen   F10: zurück zum Menü"_cp);
-    waitToGoOn(console_);
+    training::waitForChoice(console_);  // the space bar goes on too
 }
 
 // ---- The lesson choice ------------------------------------------------------------------------
@@ -171,6 +161,45 @@ int Fingerrennen::firstNotPassed() const {
     return weakKeys().empty() ? 0 : weakKeysIndex();
 }
 
+namespace {
+
+// Where a key of the lesson choice moves the chosen entry of `count` (nothing for a key it does
+// not take, or one that would not move it).
+std::optional<int> movedBy(const std::string& key, int chosen, int count) {
+    const struct {
+        const std::string& key;
+        int to;
+    } moves[] = {
+        {kUp, chosen - 1},
+        {kDown, chosen + 1},
+        {kPageUp, chosen - kListRows},
+        {kPageDown, chosen + kListRows},
+        {kHome, 0},
+        {kEnd, count - 1},
+    };
+    for (const auto& move : moves) {
+        if (key != move.key) continue;
+        const int to = std::clamp(move.to, 0, count - 1);
+        if (to == chosen) return std::nullopt;
+        return to;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string Fingerrennen::entryOf(int index, const std::string& weakTitle) const {
+    const bool weak = index == weakKeysIndex();
+    const std::string name = nameOf(index);
+    std::string entry = (weak ? std::string("  *") : rightAligned(index + 1, 3)) + "  " +
+                        padded(weak ? weakTitle : lessons_[static_cast<std::size_t>(index)].title,
+                               kMostTitleLength) +
+                        " " + (progress_.passed(name) ? "bestanden" : "         ");
+    if (const std::optional<Attempt> best = progress_.best(name))
+        entry += rightAligned(best->strokesPerMinute, 5) + "/min";
+    return entry;
+}
+
 int Fingerrennen::chooseLesson(int offered) {
     const std::vector<const keyboard::Key*> weak = weakKeys();
     const int count = weakKeysIndex() + (weak.empty() ? 0 : 1);
@@ -183,31 +212,20 @@ int Fingerrennen::chooseLesson(int offered) {
     frames.top(2, 76);
     for (int i = 0; i < kListRows; ++i) frames.text("");
     frames.bottom();
-    training::drawKeyLine(console_,
-                          "\x18 \x19: Lektion wählen   Eingabetaste: beginnen   F10: zurück zum Menü"_cp);
+    training::drawKeyLine(
+        console_, "\x18 \x19: Lektion wählen   Eingabetaste: beginnen   F10: zurück zum Menü"_cp);
 
     int chosen = std::clamp(offered, 0, count - 1);
-    int first = 0;
+    int first = 0;  // the entry on the list's first row
     for (;;) {
         first = std::clamp(first, std::max(0, chosen - kListRows + 1), chosen);
         for (int row = 0; row < kListRows; ++row) {
             const int i = first + row;
-            std::string entry;
-            if (i < count) {
-                const std::string name = nameOf(i);
-                entry = (i == weakKeysIndex() ? std::string("  *")
-                                              : rightAligned(i + 1, 3)) +
-                        "  " +
-                        padded(i == weakKeysIndex() ? weakTitle
-                                                    : lessons_[static_cast<std::size_t>(i)].title,
-                               kMostTitleLength) +
-                        " " + (progress_.passed(name) ? "bestanden" : "         ");
-                if (const std::optional<Attempt> best = progress_.best(name))
-                    entry += rightAligned(best->strokesPerMinute, 5) + "/min";
-            }
             setColours(console_, i == chosen ? kChosenColours : kTextColours);
-            printAt(console_, kListTop + 1 + row, 3, padded(entry, 76));
+            printAt(console_, kListTop + 1 + row, 3,
+                    padded(i < count ? entryOf(i, weakTitle) : "", kInfoWidth));
         }
+        // The frame's edges say when there is more above or below.
         setColours(console_, kTextColours);
         printAt(console_, kListTop, 68, first > 0 ? " \x1e mehr "_cp.str() : "════════"_cp.str());
         printAt(console_, kListTop + kListRows + 1, 68,
@@ -217,25 +235,13 @@ int Fingerrennen::chooseLesson(int offered) {
         const std::string key = console_.waitForKey();
         if (key == "\r") break;
         if (key == kKeyF10) training::backToTheMenu(console_);
-        if (key == kUp && chosen > 0) {
-            --chosen;
-        } else if (key == kDown && chosen + 1 < count) {
-            ++chosen;
-        } else if (key == kPageUp && chosen > 0) {
-            chosen = std::max(0, chosen - kListRows);
-        } else if (key == kPageDown && chosen + 1 < count) {
-            chosen = std::min(count - 1, chosen + kListRows);
-        } else if (key == kHome && chosen > 0) {
-            chosen = 0;
-        } else if (key == kEnd && chosen + 1 < count) {
-            chosen = count - 1;
-        } else {
+        if (const std::optional<int> to = movedBy(key, chosen, count))
+            chosen = *to;
+        else
             console_.beep();
-        }
     }
-    if (chosen == weakKeysIndex()) {
+    if (chosen == weakKeysIndex())
         weakLesson_ = weakKeysLesson(weak, lessons_, [this] { return console_.randomNumber(1); });
-    }
     return chosen;
 }
 
@@ -265,8 +271,7 @@ public:
         frames.text("");
         frames.bottom();
         picture_.draw();
-        training::drawKeyLine(console_,
-                              "Tippe die Zeile im Rahmen ab.   F10: zurück zum Menü"_cp);
+        training::drawKeyLine(console_, "Tippe die Zeile im Rahmen ab.   F10: zurück zum Menü"_cp);
     }
 
     // A new line: the line to type with its end mark, the typing under it cleared.
@@ -292,7 +297,8 @@ public:
         console_.moveCursor(kTypingRow, kTextColumn + column);
         if (const std::optional<std::string>& wrong = drill.wrongKey()) {
             setColours(console_, kWrongColours);
-            const bool shown = wrong->size() == 1 && static_cast<unsigned char>(wrong->front()) >= 0x20;
+            const bool shown =
+                wrong->size() == 1 && static_cast<unsigned char>(wrong->front()) >= 0x20;
             console_.printText(shown ? *wrong : std::string(" "));
         } else {
             console_.printText(std::string(1, kTypingMark));
@@ -400,7 +406,8 @@ void Fingerrennen::showResult(int index, const Drill& drill, bool newBest, int n
     else
         frames.text("Weiter mit " + headingOf(next));
     frames.bottom();
-    const std::string kept = "Gespeichert in fingerrennen.txt, Ort: " + console_.resultsPlace() + ".";
+    const std::string kept =
+        "Gespeichert in fingerrennen.txt, Ort: " + console_.resultsPlace() + ".";
     printNotice(console_, frames.row + 1, kKeyLineRowAbove - frames.row,
                 cp437FromUtf8(results_.notice().empty() ? kept : results_.notice()));
     training::drawChoices(console_);

@@ -39,6 +39,8 @@ private:
     int firstNotPassed() const;
 
     std::string nameOf(int index) const;  // in the results
+    // The choice's row of a lesson: its number, title, whether passed, and its best speed.
+    std::string entryOf(int index, const std::string& weakTitle) const;
     // "Lektion 3: Neue Tasten: e und i" (code page 437)
     std::string headingOf(int index) const;
     int weakKeysIndex() const { return static_cast<int>(lessons_.size()); }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-
 namespace schul::keyboard {
 namespace {
 
@@ -95,66 +94,40 @@ std::vector<RowSpec> mainBlock(int top) {
     return {
         {top,
          0,
-         {accent("^", "^", U'°', leftLittle),
-          typing("1", '1', '!', leftLittle),
-          typing("2", '2', '"', leftRing, U'²'),
-          typing("3", '3', U'§', leftMiddle),
-          typing("4", '4', '$', leftIndex),
-          typing("5", '5', '%', leftIndex),
-          typing("6", '6', '&', rightIndex),
-          typing("7", '7', '/', rightIndex, '{'),
-          typing("8", '8', '(', rightMiddle, '['),
-          typing("9", '9', ')', rightRing, ']'),
-          typing("0", '0', '=', rightLittle, '}'),
-          typing("ß", U'ß', '?', rightLittle, '\\'),
-          accent("`", "", 0, rightLittle),
-          special(6, "←", "Rücktaste", "\b", rightLittle)}},
+         {accent("^", "^", U'°', leftLittle), typing("1", '1', '!', leftLittle),
+          typing("2", '2', '"', leftRing, U'²'), typing("3", '3', U'§', leftMiddle),
+          typing("4", '4', '$', leftIndex), typing("5", '5', '%', leftIndex),
+          typing("6", '6', '&', rightIndex), typing("7", '7', '/', rightIndex, '{'),
+          typing("8", '8', '(', rightMiddle, '['), typing("9", '9', ')', rightRing, ']'),
+          typing("0", '0', '=', rightLittle, '}'), typing("ß", U'ß', '?', rightLittle, '\\'),
+          accent("`", "", 0, rightLittle), special(6, "←", "Rücktaste", "\b", rightLittle)}},
         {top + 2,
          0,
          {special(6, "Tab", "Tabulatortaste", "\t", leftLittle),
-          letter("Q", 'q', 'Q', leftLittle, '@'),
-          letter("W", 'w', 'W', leftRing),
-          letter("E", 'e', 'E', leftMiddle),
-          letter("R", 'r', 'R', leftIndex),
-          letter("T", 't', 'T', leftIndex),
-          letter("Z", 'z', 'Z', rightIndex),
-          letter("U", 'u', 'U', rightIndex),
-          letter("I", 'i', 'I', rightMiddle),
-          letter("O", 'o', 'O', rightRing),
-          letter("P", 'p', 'P', rightLittle),
-          letter("Ü", U'ü', U'Ü', rightLittle),
-          typing("+", '+', '*', rightLittle, '~'),
+          letter("Q", 'q', 'Q', leftLittle, '@'), letter("W", 'w', 'W', leftRing),
+          letter("E", 'e', 'E', leftMiddle), letter("R", 'r', 'R', leftIndex),
+          letter("T", 't', 'T', leftIndex), letter("Z", 'z', 'Z', rightIndex),
+          letter("U", 'u', 'U', rightIndex), letter("I", 'i', 'I', rightMiddle),
+          letter("O", 'o', 'O', rightRing), letter("P", 'p', 'P', rightLittle),
+          letter("Ü", U'ü', U'Ü', rightLittle), typing("+", '+', '*', rightLittle, '~'),
           named(typing("◄┘", '\r', 0, rightLittle), 4, "Eingabetaste")}},
         {top + 4,
          0,
-         {special(7, "Fest", "Feststelltaste", "", leftLittle),
-          letter("A", 'a', 'A', leftLittle),
-          letter("S", 's', 'S', leftRing),
-          letter("D", 'd', 'D', leftMiddle),
-          letter("F", 'f', 'F', leftIndex),
-          letter("G", 'g', 'G', leftIndex),
-          letter("H", 'h', 'H', rightIndex),
-          letter("J", 'j', 'J', rightIndex),
-          letter("K", 'k', 'K', rightMiddle),
-          letter("L", 'l', 'L', rightRing),
-          letter("Ö", U'ö', U'Ö', rightLittle),
-          letter("Ä", U'ä', U'Ä', rightLittle),
-          typing("#", '#', '\'', rightLittle),
-          enterBelow(3)}},
+         {special(7, "Fest", "Feststelltaste", "", leftLittle), letter("A", 'a', 'A', leftLittle),
+          letter("S", 's', 'S', leftRing), letter("D", 'd', 'D', leftMiddle),
+          letter("F", 'f', 'F', leftIndex), letter("G", 'g', 'G', leftIndex),
+          letter("H", 'h', 'H', rightIndex), letter("J", 'j', 'J', rightIndex),
+          letter("K", 'k', 'K', rightMiddle), letter("L", 'l', 'L', rightRing),
+          letter("Ö", U'ö', U'Ö', rightLittle), letter("Ä", U'ä', U'Ä', rightLittle),
+          typing("#", '#', '\'', rightLittle), enterBelow(3)}},
         {top + 6,
          0,
-         {special(5, "↑", kLeftShift, "", leftLittle),
-          typing("<", '<', '>', leftLittle, '|'),
-          letter("Y", 'y', 'Y', leftLittle),
-          letter("X", 'x', 'X', leftRing),
-          letter("C", 'c', 'C', leftMiddle),
-          letter("V", 'v', 'V', leftIndex),
-          letter("B", 'b', 'B', leftIndex),
-          letter("N", 'n', 'N', rightIndex),
-          letter("M", 'm', 'M', rightIndex, U'µ'),
-          typing(",", ',', ';', rightMiddle),
-          typing(".", '.', ':', rightRing),
-          typing("-", '-', '_', rightLittle),
+         {special(5, "↑", kLeftShift, "", leftLittle), typing("<", '<', '>', leftLittle, '|'),
+          letter("Y", 'y', 'Y', leftLittle), letter("X", 'x', 'X', leftRing),
+          letter("C", 'c', 'C', leftMiddle), letter("V", 'v', 'V', leftIndex),
+          letter("B", 'b', 'B', leftIndex), letter("N", 'n', 'N', rightIndex),
+          letter("M", 'm', 'M', rightIndex, U'µ'), typing(",", ',', ';', rightMiddle),
+          typing(".", '.', ':', rightRing), typing("-", '-', '_', rightLittle),
           special(9, "↑", kRightShift, "", rightLittle)}},
         {top + 8,
          0,
@@ -162,8 +135,7 @@ std::vector<RowSpec> mainBlock(int top) {
           special(5, "Win", "linke Windows-Taste", ""),
           special(5, "Alt", "Alt-Taste", "", leftThumb),
           named(typing("", ' ', 0, thumb), 28, "Leertaste"),
-          special(6, "AltGr", kAltGr, "", rightThumb),
-          special(4, "≡", "Menütaste", ""),
+          special(6, "AltGr", kAltGr, "", rightThumb), special(4, "≡", "Menütaste", ""),
           special(5, "Strg", "rechte Strg-Taste", "", rightLittle)}},
     };
 }
@@ -172,21 +144,12 @@ std::vector<RowSpec> mainBlock(int top) {
 RowSpec functionRow() {
     return {0,
             0,
-            {special(4, "Esc", "Esc-Taste", kEsc),
-             gap(2),
-             special(4, "F1", "", SCAN("\x3b")),
-             special(4, "F2", "", SCAN("\x3c")),
-             special(4, "F3", "", SCAN("\x3d")),
-             special(4, "F4", "", SCAN("\x3e")),
-             gap(2),
-             special(4, "F5", "", SCAN("\x3f")),
-             special(4, "F6", "", SCAN("\x40")),
-             special(4, "F7", "", SCAN("\x41")),
-             special(4, "F8", "", SCAN("\x42")),
-             gap(2),
-             special(4, "F9", "", SCAN("\x43")),
-             special(4, "F10", "", SCAN("\x44")),
-             special(4, "F11", "", SCAN("\x85")),
+            {special(4, "Esc", "Esc-Taste", kEsc), gap(2), special(4, "F1", "", SCAN("\x3b")),
+             special(4, "F2", "", SCAN("\x3c")), special(4, "F3", "", SCAN("\x3d")),
+             special(4, "F4", "", SCAN("\x3e")), gap(2), special(4, "F5", "", SCAN("\x3f")),
+             special(4, "F6", "", SCAN("\x40")), special(4, "F7", "", SCAN("\x41")),
+             special(4, "F8", "", SCAN("\x42")), gap(2), special(4, "F9", "", SCAN("\x43")),
+             special(4, "F10", "", SCAN("\x44")), special(4, "F11", "", SCAN("\x85")),
              special(4, "F12", "", SCAN("\x86"))}};
 }
 
@@ -195,13 +158,11 @@ std::vector<RowSpec> editingAndArrows(int top, int left) {
     return {
         {top,
          left,
-         {special(6, "Einfg", "Einfg", SCAN("\x52")),
-          special(6, "Pos1", "Pos1", SCAN("\x47")),
+         {special(6, "Einfg", "Einfg", SCAN("\x52")), special(6, "Pos1", "Pos1", SCAN("\x47")),
           special(6, "Bild↑", "Bild auf", SCAN("\x49"))}},
         {top + 2,
          left,
-         {special(6, "Entf", "Entf", SCAN("\x53")),
-          special(6, "Ende", "Ende", SCAN("\x4f")),
+         {special(6, "Entf", "Entf", SCAN("\x53")), special(6, "Ende", "Ende", SCAN("\x4f")),
           special(6, "Bild↓", "Bild ab", SCAN("\x51"))}},
         {top + 6, left + 6, {special(6, "↑", "Pfeil nach oben", SCAN("\x48"))}},
         {top + 8,
@@ -242,7 +203,8 @@ std::vector<Key> keysOf(const std::vector<RowSpec>& rows) {
 
     std::vector<Key> keys;
     for (const RowSpec& row : rows) {
-        const int rowNumber = static_cast<int>(std::find(tops.begin(), tops.end(), row.top) - tops.begin());
+        const int rowNumber =
+            static_cast<int>(std::find(tops.begin(), tops.end(), row.top) - tops.begin());
         int x = row.left;
         for (const Spec& spec : row.keys) {
             const int left = x;
@@ -307,7 +269,7 @@ std::vector<std::pair<int, int>> outlineOf(const Key& key) {
                 {key.right, key.top},
                 {key.right, key.top + 2},
                 {key.left, key.top + 2}};
-    return {{key.left, key.top},       {key.right, key.top},          {key.right, key.top + 4},
+    return {{key.left, key.top},          {key.right, key.top},         {key.right, key.top + 4},
             {key.lowerLeft, key.top + 4}, {key.lowerLeft, key.top + 2}, {key.left, key.top + 2}};
 }
 

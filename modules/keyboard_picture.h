@@ -114,7 +114,9 @@ public:
     void draw();
     // These keys lit (none for an empty list), every other dark.
     void light(std::span<const Key* const> keys);
-    void light(std::initializer_list<const Key*> keys) { light(std::span(keys.begin(), keys.size())); }
+    void light(std::initializer_list<const Key*> keys) {
+        light(std::span(keys.begin(), keys.size()));
+    }
 
     const Layout& layout() const { return layout_; }
 

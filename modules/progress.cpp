@@ -17,10 +17,10 @@ struct KeyWord {
     std::string_view word;
 };
 constexpr std::array kKeyWords = {
-    KeyWord{'\x84', "ae"},      KeyWord{'\x94', "oe"},      KeyWord{'\x81', "ue"},
-    KeyWord{'\xE1', "sz"},      KeyWord{',', "komma"},      KeyWord{'.', "punkt"},
-    KeyWord{'-', "minus"},      KeyWord{'+', "plus"},       KeyWord{'#', "raute"},
-    KeyWord{'<', "kleiner"},    KeyWord{'^', "zirkumflex"}, KeyWord{' ', "leertaste"},
+    KeyWord{'\x84', "ae"},    KeyWord{'\x94', "oe"},      KeyWord{'\x81', "ue"},
+    KeyWord{'\xE1', "sz"},    KeyWord{',', "komma"},      KeyWord{'.', "punkt"},
+    KeyWord{'-', "minus"},    KeyWord{'+', "plus"},       KeyWord{'#', "raute"},
+    KeyWord{'<', "kleiner"},  KeyWord{'^', "zirkumflex"}, KeyWord{' ', "leertaste"},
     KeyWord{'\r', "eingabe"},
 };
 

@@ -54,8 +54,7 @@ public:
 
     // The keys typed worst so far (the most wrong keys for the times they came due), at most
     // `count` of them, worst first; the space bar and Enter are left out.
-    std::vector<const keyboard::Key*> weakestKeys(const keyboard::Layout& layout,
-                                                  int count) const;
+    std::vector<const keyboard::Key*> weakestKeys(const keyboard::Layout& layout, int count) const;
 
 private:
     ResultsEntries& entries_;

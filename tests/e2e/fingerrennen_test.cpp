@@ -22,9 +22,9 @@ protected:
         if (kTippfix.empty()) GTEST_SKIP() << "Fingerrennen is not part of this build";
         SuiteLayout::SetUp();
         fs::copy_file(std::string(kTippfix), bin() / "tippfix.tbc");
-        test::writeFile(bin() / "fingerrennen-lektionen.txt",
-                        "# Eine Lektion zum Ausprobieren\n[Kurz: f und j]\n" + std::string(kLine) +
-                            "\n");
+        test::writeFile(
+            bin() / "fingerrennen-lektionen.txt",
+            "# Eine Lektion zum Ausprobieren\n[Kurz: f und j]\n" + std::string(kLine) + "\n");
     }
 
     // The results file in the pupil's data folder (HOME is the terminal's current folder).
@@ -55,9 +55,9 @@ TEST_F(FingerrennenFromTheMenu, OneLessonFromTheMenusKeyToTheResultAndBackByF10)
     // A wrong key beeps and shows in red where the f is due; the light stays on the F.
     term->send("x");
     ASSERT_TRUE(term->waitForBells(1));
-    ASSERT_TRUE(term->waitFor(
-        [](const Screen& s) { return s.at(8, 4).utf8 == "x" && s.at(8, 4).bg == 4; },
-        kDefaultTimeout, "the red x at its place"));
+    ASSERT_TRUE(
+        term->waitFor([](const Screen& s) { return s.at(8, 4).utf8 == "x" && s.at(8, 4).bg == 4; },
+                      kDefaultTimeout, "the red x at its place"));
     EXPECT_TRUE(lit(term->screen(), 18, 32));
 
     term->send("f");

@@ -41,7 +41,7 @@ TEST(Drill, TheRightKeyMovesOnAndEnterEndsTheLine) {
     Drill drill(lesson);
     EXPECT_EQ(drill.due(), 'a');
     const std::vector<Press> presses = {
-        {"a", 1000}, {"x", 1100}, {"b", 1200}, {std::string("\0\x44", 2), 1250},
+        {"a", 1000},  {"x", 1100}, {"b", 1200}, {std::string("\0\x44", 2), 1250},
         {"\r", 1300}, {"c", 1400}, {"c", 1500}, {"\r", 1600},
     };
     const std::vector<Outcome> expected = {Outcome::right, Outcome::wrong,    Outcome::right,
@@ -138,8 +138,15 @@ TEST(Drill, FiguresWhileTyping) {
 TEST(Drill, CountsForEachCharacterHowOftenItCameDueAndWentWrong) {
     const Lesson lesson{"L", {"aba", "b"}};
     Drill drill(lesson);
-    pressAll(drill, {{"a", 0}, {"x", 1}, {"y", 2}, {"b", 3}, {"a", 4}, {"\r", 5}, {"\r", 6},
-                     {"b", 7}, {"\r", 8}});
+    pressAll(drill, {{"a", 0},
+                     {"x", 1},
+                     {"y", 2},
+                     {"b", 3},
+                     {"a", 4},
+                     {"\r", 5},
+                     {"\r", 6},
+                     {"b", 7},
+                     {"\r", 8}});
     const std::map<char, Drill::Count>& counts = drill.counts();
     ASSERT_EQ(counts.size(), 3u);
     EXPECT_EQ(counts.at('a').due, 2);

@@ -77,7 +77,8 @@ struct Session {
     std::string chosenEntry() const {
         for (int r = 7; r <= 22; ++r) {
             if (platform.model.at(r, 5).attr != makeAttribute(0, 7, false)) continue;
-            std::string entry = test::rowText(platform.model, r, test::Trailing::kept).substr(3, 55);
+            std::string entry =
+                test::rowText(platform.model, r, test::Trailing::kept).substr(3, 55);
             entry.erase(0, entry.find_first_not_of(' '));
             entry.erase(entry.find_last_not_of(' ') + 1);
             return utf8FromCp437(entry);
@@ -95,10 +96,11 @@ TEST(Fingerrennen, EachScreenMatchesItsGoldenPicture) {
         {"fingerrennen_title.txt", "", {}},
         {"fingerrennen_choice.txt", "", {"\r"}},
         {"fingerrennen_drill.txt", "", {"\r", "\r"}},
-        {"fingerrennen_drill_wrong.txt", "", std::vector<std::string>{"\r", "\r"} + typed({}) +
-                                                 std::vector<std::string>{"f", pauseKey(300), "f",
-                                                                          pauseKey(300), "x"}},
-        {"fingerrennen_passed.txt", kShortLessons, std::vector<std::string>{"\r", "\r"} + typed({"fj jf"})},
+        {"fingerrennen_drill_wrong.txt", "",
+         std::vector<std::string>{"\r", "\r"} + typed({}) +
+             std::vector<std::string>{"f", pauseKey(300), "f", pauseKey(300), "x"}},
+        {"fingerrennen_passed.txt", kShortLessons,
+         std::vector<std::string>{"\r", "\r"} + typed({"fj jf"})},
         {"fingerrennen_failed.txt", kShortLessons,
          std::vector<std::string>{"\r", "\r", "j", "k"} + typed({"fj jf"})},
     };
@@ -113,13 +115,15 @@ TEST(Fingerrennen, EachScreenMatchesItsGoldenPicture) {
 }
 
 TEST(Fingerrennen, ALessonTypedAtAKnownSpeedIsPassedAndKept) {
-    const std::vector<std::string> drill = std::vector<std::string>{"\r", "\r"} + typed({"fj jf"}, 250);
+    const std::vector<std::string> drill =
+        std::vector<std::string>{"\r", "\r"} + typed({"fj jf"}, 250);
     Session r(kShortLessons);
     r.run(drill);
     EXPECT_EQ(r.framed(8), "Anschläge pro Minute:  240") << "5 keys after the first in 1.25 s";
     EXPECT_EQ(r.framed(9), "Fehler:                0,0 %  (0 falsche Tasten bei 6 Zeichen)");
     EXPECT_EQ(r.framed(11), "Bestanden! Höchstens 3 % Fehler sind erlaubt.");
-    EXPECT_EQ(r.framed(13), "Bestes Ergebnis: 240 Anschläge pro Minute, 0,0 % Fehler, am 02.03.2026");
+    EXPECT_EQ(r.framed(13),
+              "Bestes Ergebnis: 240 Anschläge pro Minute, 0,0 % Fehler, am 02.03.2026");
     EXPECT_EQ(r.framed(14), "Das ist ein neuer Bestwert!");
     EXPECT_EQ(r.framed(16), "Weiter mit Lektion 2: Zwei");
     EXPECT_NE(r.results().find("lektion.1.anschlaege = 240\n"
@@ -208,7 +212,8 @@ TEST(Fingerrennen, OffersTheFirstLessonNotYetPassed) {
     }
     // All passed: the weak keys' drill, where there is one, else the first lesson.
     std::string all;
-    for (int i = 1; i <= 2; ++i) all += "lektion." + std::to_string(i) + ".bestanden = 2026-02-01\n";
+    for (int i = 1; i <= 2; ++i)
+        all += "lektion." + std::to_string(i) + ".bestanden = 2026-02-01\n";
     Session r(kShortLessons, all);
     r.run({"\r"});
     EXPECT_EQ(r.chosenEntry(), "1  Kurz: f und j");
@@ -267,8 +272,7 @@ TEST(Fingerrennen, TheResultScreenSaysWhenResultsAreNotKept) {
         std::function<void(HeadlessResultsFolder&)> folder;
         std::string notice;
     } cases[] = {
-        {"a folder that cannot be written",
-         [](HeadlessResultsFolder& f) { f.writable = false; },
+        {"a folder that cannot be written", [](HeadlessResultsFolder& f) { f.writable = false; },
          "Ergebnisse nicht gespeichert: /home/schueler/.local/share/schulprog ist nicht "
          "beschreibbar."},
         {"a damaged file",

@@ -53,7 +53,8 @@ std::set<std::pair<int, int>> cellsInside(const Layout& layout, const Key& key) 
     for (int col = key.left + 1; col < key.right; ++col) cells.insert({top + 1, left + col});
     if (key.lowerLeft >= 0)
         for (int row = top + 2; row <= top + 3; ++row)
-            for (int col = key.lowerLeft + 1; col < key.right; ++col) cells.insert({row, left + col});
+            for (int col = key.lowerLeft + 1; col < key.right; ++col)
+                cells.insert({row, left + col});
     return cells;
 }
 
@@ -226,7 +227,8 @@ TEST(KeyboardPicture, KnowsTheNeighboursInARow) {
     EXPECT_EQ(layout.rightOf(labelled(layout, "F12")), nullptr);
     EXPECT_EQ(layout.rightOf(labelled(layout, "Esc")), nullptr) << "a gap follows";
     EXPECT_EQ(layout.leftOf(named(layout, "Tabulatortaste")), nullptr);
-    EXPECT_EQ(layout.rightOf(named(layout, "Pfeil nach links")), &named(layout, "Pfeil nach unten"));
+    EXPECT_EQ(layout.rightOf(named(layout, "Pfeil nach links")),
+              &named(layout, "Pfeil nach unten"));
     EXPECT_EQ(labelled(layout, "Esc").row, 0);
     EXPECT_EQ(labelled(layout, "1").row, 1);
     EXPECT_EQ(named(layout, "Leertaste").row, 5);

@@ -117,7 +117,7 @@ TEST(Progress, TheWeakestKeysHaveTheMostWrongKeysForTheTimesTheyCameDue) {
 
 TEST(Progress, TheWeakKeysDrillHoldsTheirCharactersAndWordsWithThem) {
     const std::vector<Lesson> lessons = {
-        {"A", {"das fass", "\x94l und \x99""fen"}},  // öl und Öfen
+        {"A", {"das fass", "öl und Öfen"_cp.str()}},
         {"B", {"ja, nein, gut", "lass das"}},
     };
     double draws[] = {0.0, 0.99, 0.5, 0.25};
@@ -132,9 +132,11 @@ TEST(Progress, TheWeakKeysDrillHoldsTheirCharactersAndWordsWithThem) {
         EXPECT_LE(drill.lines[i].size(), 56u);
         // Only the words that hold an ö, Ö or comma, each once before any comes again.
         for (std::size_t start = 0; start < drill.lines[i].size();) {
-            const std::size_t end = std::min(drill.lines[i].find(' ', start), drill.lines[i].size());
+            const std::size_t end =
+                std::min(drill.lines[i].find(' ', start), drill.lines[i].size());
             const std::string word = drill.lines[i].substr(start, end - start);
-            EXPECT_TRUE(word == "\x94l" || word == "\x99""fen" || word == "ja," || word == "nein,")
+            EXPECT_TRUE(word == "öl"_cp.str() || word == "Öfen"_cp.str() || word == "ja," ||
+                        word == "nein,")
                 << test::printable(word);
             start = end + 1;
         }
@@ -149,9 +151,9 @@ TEST(Progress, NamesKeysInTheResultsFile) {
     const struct {
         std::string_view label;
         std::string_view name;
-    } cases[] = {{"A", "a"},       {"7", "7"},     {"\x99", "oe"},   {"\x8E", "ae"},
-                 {"\x9A", "ue"},   {"\xE1", "sz"}, {",", "komma"},   {".", "punkt"},
-                 {"-", "minus"},   {"+", "plus"},  {"#", "raute"},   {"<", "kleiner"},
+    } cases[] = {{"A", "a"},          {"7", "7"},     {"\x99", "oe"}, {"\x8E", "ae"},
+                 {"\x9A", "ue"},      {"\xE1", "sz"}, {",", "komma"}, {".", "punkt"},
+                 {"-", "minus"},      {"+", "plus"},  {"#", "raute"}, {"<", "kleiner"},
                  {"^", "zirkumflex"}, {"Fest", ""}};
     for (const auto& c : cases) EXPECT_EQ(keyName(*key(c.label)), c.name) << c.name;
     EXPECT_EQ(keyName(*layout().keyNamed("Leertaste")), "leertaste");
