@@ -4,6 +4,8 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# The build's own makes say nothing of the folders they enter.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build run test docs package clean web test-web serve bench-web \
 	windows-deps windows windows-package test-windows
@@ -32,8 +34,9 @@ docs: deps
 clean:
 	rm -rf build build-*
 
-package: build
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls package/*.deb
+package:
+	@scripts/install-deps.sh package
+	@BUILD=$(BUILD) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/package.sh
 
 # The browser build: build-web/ holds the page (index.html, schulprog.js, schulprog.wasm and the
 # page's assets). Debian's emscripten finds its own node modules through NODE_PATH.

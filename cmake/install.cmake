@@ -38,34 +38,26 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
-# The shipped modules, Fingerrennen's lessons beside it, the placeholder's other names as links
-# to its file. Where the program directory is the site folder (an install into /usr/local with
-# the default site folder) they are left out: that folder is the school's, and its modules are
-# never overwritten.
-if(TARGET hilfen AND TARGET tippfix AND TARGET placeholder)
-  list(GET SCHUL_PLACEHOLDER_NAMES 0 placeholder_file)
-  set(placeholder_links ${SCHUL_PLACEHOLDER_NAMES})
-  list(REMOVE_AT placeholder_links 0)
+# The shipped modules, by cmake/install_modules.cmake: the help, the training programs built so
+# far, and the placeholder under each of its names, and Fingerrennen's lessons beside them. Where
+# the program directory is the site folder (an install into /usr/local), a module file or a
+# lesson file of the school's there is never replaced.
+if(TARGET hilfen AND TARGET placeholder)
+  set(module_files hilfen.tbc "$<TARGET_FILE:hilfen>")
+  foreach(target IN LISTS SCHUL_TRAINING_TARGETS)
+    list(APPEND module_files "$<TARGET_FILE_NAME:${target}>" "$<TARGET_FILE:${target}>")
+  endforeach()
+  foreach(name IN LISTS SCHUL_PLACEHOLDER_NAMES)
+    list(APPEND module_files ${name} "$<TARGET_FILE:placeholder>")
+  endforeach()
   install(CODE "
-    # file(INSTALL) puts DESTDIR in front by itself; the other steps name the staged path.
-    set(dir \"\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}\")
-    set(staged \"\$ENV{DESTDIR}\${dir}\")
-    if(staged STREQUAL \"${SCHUL_SITE_FOLDER}\")
-      message(STATUS \"Not installed: the modules, as \${dir} is the site folder for the school's own\")
-    else()
-      file(INSTALL DESTINATION \"\${dir}\" TYPE EXECUTABLE
-           FILES \"$<TARGET_FILE:hilfen>\" \"$<TARGET_FILE:tippfix>\" \"$<TARGET_FILE:placeholder>\")
-      file(INSTALL DESTINATION \"\${dir}\" TYPE FILE FILES \"${SCHUL_LESSON_FILE}\")
-      foreach(name ${placeholder_links})
-        execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${placeholder_file}
-                        \"\${staged}/\${name}\")
-      endforeach()
-      if(EXISTS \"${CMAKE_STRIP}\")
-        execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
-                        \"\${staged}/hilfen.tbc\" \"\${staged}/tippfix.tbc\"
-                        \"\${staged}/${placeholder_file}\")
-      endif()
-    endif()")
+    set(SCHUL_MODULE_DIR \"\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}\")
+    set(SCHUL_SITE_FOLDER \"${SCHUL_SITE_FOLDER}\")
+    set(SCHUL_MODULE_FILES \"${module_files}\")
+    set(SCHUL_DATA_FILES \"fingerrennen-lektionen.txt;${SCHUL_LESSON_FILE}\")
+    set(SCHUL_STRIP \"${CMAKE_STRIP}\")
+    set(SCHUL_INSTALLED_LIST \"\${CMAKE_INSTALL_PREFIX}/share/schulprog/installed-modules\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/install_modules.cmake\")")
 endif()
 
 set(compressed ${PROJECT_BINARY_DIR}/compressed)
@@ -95,6 +87,16 @@ install(FILES ${compressed}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyrig
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.svg
         DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.metainfo.xml
+        DESTINATION share/metainfo RENAME org.example.schulprog.metainfo.xml)
+# What lintian says of the package that is so by design, with the reasons.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION share/lintian/overrides RENAME schulprog)
+
+# What an install and the package hold, built by `make package` before cpack, which itself builds
+# nothing more (a build folder with the tests would otherwise build all of them for it).
+add_custom_target(shipped DEPENDS wahl ruckel shipped_modules compressed_documents)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME schulprog)
@@ -105,8 +107,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training suite for
 PC beginners, as used in schools, on an 80 x 25 colour text screen in the
 terminal with the PC character set, driven from the keyboard. A help module
-and placeholders for the three training programs are included; a school puts
-its own training modules into ${SCHUL_SITE_FOLDER}.")
+and the training programs Fingerrennen (touch typing on the German keyboard,
+lessons from the home row to sentences) and Funkenhatz (the cursor keys: steer
+onto a spark by the shortest way) are included, with a placeholder for the
+training program not yet built; a school puts its own training modules into
+${SCHUL_SITE_FOLDER}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
@@ -115,4 +120,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db, libsdl2-2.0-0")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/package)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_installed_size.cmake)
+# The maintainer scripts make the empty site folder and remove it while it is empty, which
+# Debian's policy allows only below /usr/local.
+if(SCHUL_SITE_FOLDER MATCHES "^/usr/local/[^/]+/[^/]+$")
+  foreach(script postinst postrm)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/${script}.in
+                   ${PROJECT_BINARY_DIR}/maintainer-scripts/${script} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+    list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/maintainer-scripts/${script})
+  endforeach()
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 include(CPack)

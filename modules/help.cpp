@@ -40,8 +40,8 @@ void Help::drawScreen() {
     frames.text("Ziel: 11 links oben, alle der Reihe nach, die Lücke rechts unten."_cp);
     frames.text("Ist es geschafft, kommt keine Meldung. F10 führt zurück ins Menü."_cp);
     frames.separator();
-    frames.text("1. Fingerrennen (tippfix.tbc): Zehn-Finger-Schreiben, Lektion für Lektion."_cp);
-    frames.text("2. Lichterlesen: die Tasten finden. 3. Funkenhatz: die Pfeiltasten üben."_cp);
+    frames.text("1. Fingerrennen: Zehn-Finger-Schreiben in Lektionen. 2. Lichterlesen: die"_cp);
+    frames.text("Tasten finden. 3. Funkenhatz: Pfeile, Pos1, Ende, Bild auf/ab üben."_cp);
     frames.text(fitted("Ergebnisse: ", cp437FromUtf8(c.resultsPlace())));
     frames.bottom();
     frames.centred("weiter mit einer beliebigen Taste"_cp);

@@ -1,4 +1,5 @@
-// tippfix.tbc, blinkhol.tbc, funkhatz.tbc: the placeholder for a training program not set up.
+// blinkhol.tbc (and any training program not built yet): the placeholder for a training program
+// not set up, which tells it from its own name.
 #include "open_platform.h"
 #include "placeholder.h"
 

@@ -1,12 +1,13 @@
-// The page's module: the menu, the puzzle and the modules the suite ships, run on the browser
-// platform, and the functions the page calls: the start of a session and the key mapping of its
-// keyboard events.
+// The page's module: the menu, the puzzle and the modules the suite ships (the help, the training
+// programs built so far and the placeholder of the others), run on the browser platform, and the
+// functions the page calls: the start of a session and the key mapping of its keyboard events.
 #include <emscripten.h>
 
 #include "browser_keys.h"
 #include "console.h"
 #include "cp437.h"
 #include "fingerrennen.h"
+#include "funkenhatz.h"
 #include "help.h"
 #include "menu.h"
 #include "page_programs.h"
@@ -43,6 +44,11 @@ void runFingerrennen(schul::Platform& platform) {
     program.run();
 }
 
+void runFunkenhatz(schul::Platform& platform) {
+    schul::Console console(platform);
+    schul::Funkenhatz{console}.run();
+}
+
 // The placeholder, for the training programs not built yet, by the name it stands for.
 void runPlaceholder(schul::Platform& platform, std::string_view file) {
     schul::Console console(platform);
@@ -58,7 +64,7 @@ schul::PagePrograms& programs() {
         {"hilfen.tbc", runHelp},
         {"tippfix.tbc", runFingerrennen},
         {"blinkhol.tbc", [](schul::Platform& p) { runPlaceholder(p, "blinkhol.tbc"); }},
-        {"funkhatz.tbc", [](schul::Platform& p) { runPlaceholder(p, "funkhatz.tbc"); }},
+        {"funkhatz.tbc", runFunkenhatz},
     });
     return page;
 }

@@ -59,6 +59,16 @@ std::string inCharacterSet(std::string_view utf8, CharacterSet set) {
     return out;
 }
 
+// What every program's help says about the beep.
+constexpr std::string_view kSoundEnglish =
+    "SCHULPROG_SOUND sets how the beep sounds: audio (the sound card; the terminal bell where\n"
+    "none can be opened), bell (the terminal bell), off, or auto (the default: the sound card,\n"
+    "the bell where none can be opened or over SSH).\n";
+constexpr std::string_view kSoundGerman =
+    "SCHULPROG_SOUND wählt, wie der Piepton klingt: audio (die Soundkarte; die Terminalglocke,\n"
+    "wo sich keine öffnen lässt), bell (die Terminalglocke), off (kein Ton) oder auto\n"
+    "(Voreinstellung: die Soundkarte, die Glocke, wo sich keine öffnen lässt oder über SSH).\n";
+
 // A code set's name without case, '-' and '_': "UTF-8" and "utf8" both give "utf8".
 std::string normalised(std::string_view name) {
     std::string out;
@@ -89,16 +99,23 @@ CharacterSet characterSetOf(const LocaleSettings& locale) {
 
 std::optional<std::string> commandLineReply(const ProgramUsage& usage,
                                             std::span<const char* const> arguments,
-                                            const LocaleSettings& locale) {
+                                            const LocaleSettings& locale, const char* argv0) {
     const bool german = prefersGerman(locale);
+    const bool hasOwnOption = !usage.ownOption.empty() && usage.ownAnswer != nullptr;
     for (const char* argument : arguments) {
         const std::string_view text = argument != nullptr ? argument : "";
         std::string reply;
         if (text == "--version") {
             reply = std::string(usage.name) + " (schulprog) " + SCHUL_VERSION + "\n";
         } else if (text == "--help") {
+            const std::string options =
+                hasOwnOption ? " | " + std::string(usage.ownOption) : std::string();
             reply = std::string(german ? "Aufruf: " : "Usage: ") + std::string(usage.name) +
-                    " [--help | --version]\n" + std::string(german ? usage.german : usage.english);
+                    " [--help | --version" + options + "]\n" +
+                    std::string(german ? usage.german : usage.english) +
+                    std::string(german ? kSoundGerman : kSoundEnglish);
+        } else if (hasOwnOption && text == usage.ownOption) {
+            reply = usage.ownAnswer(argv0, german);
         } else {
             continue;
         }
@@ -107,16 +124,25 @@ std::optional<std::string> commandLineReply(const ProgramUsage& usage,
     return std::nullopt;
 }
 
-bool answerCommandLine(const ProgramUsage& usage, int argc, const char* const* argv) {
+LocaleSettings environmentLocale() {
     const auto variable = [](const char* name) -> std::string_view {
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
     };
-    const LocaleSettings locale{variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_CTYPE"),
-                                variable("LANG")};
+    return {variable("LC_ALL"), variable("LC_MESSAGES"), variable("LC_CTYPE"), variable("LANG")};
+}
+
+std::string localMessage(std::string_view english, std::string_view german,
+                         const LocaleSettings& locale) {
+    return inCharacterSet(prefersGerman(locale) ? german : english, characterSetOf(locale));
+}
+
+bool answerCommandLine(const ProgramUsage& usage, int argc, const char* const* argv) {
+    const LocaleSettings locale = environmentLocale();
     const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                  argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-    const std::optional<std::string> reply = commandLineReply(usage, arguments, locale);
+    const std::optional<std::string> reply =
+        commandLineReply(usage, arguments, locale, argc > 0 ? argv[0] : nullptr);
     if (!reply) return false;
     std::fwrite(reply->data(), 1, reply->size(), stdout);
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 // The launch rules: the ".TBC" rule, the candidates' order, and the error numbers.
 #include "launch_rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 
@@ -60,6 +61,14 @@ constexpr struct {
     {193, 206},  // ERROR_BAD_EXE_FORMAT
 };
 
+// No NUL or control byte but tab, line ends and form feed.
+bool isText(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
+    });
+}
+
 // The suite's own program files; every other file it starts is a module file.
 constexpr std::string_view kProgramsOfTheSuite[] = {"wahl", "ruckel"};
 
@@ -110,6 +119,45 @@ void LookupFailure::refused(LaunchError error) {
 LaunchError LookupFailure::error() const {
     if (firstRefused_ != 0) return firstRefused_;
     return firstMissing_ != 0 ? firstMissing_ : kNotFound;
+}
+
+Lookup lookupOf(std::vector<Candidate> candidates) {
+    LookupFailure failure;
+    for (const Candidate& candidate : candidates) {
+        switch (candidate.finding) {
+            case CandidateFinding::starts:
+                return {std::move(candidates), 0};
+            case CandidateFinding::missing:
+            case CandidateFinding::folder:
+                failure.missing(candidate.error);
+                break;
+            default:
+                failure.refused(candidate.error);
+        }
+    }
+    return {std::move(candidates), failure.error()};
+}
+
+FileStart classifyFileStart(std::string_view start, std::string_view ownStart) {
+    if (start.starts_with("#!")) {
+        std::string_view line = start.substr(2, start.find('\n') - 2);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        return {FileStart::script, std::string(line.substr(0, line.find_first_of(" \t\r")))};
+    }
+    constexpr std::string_view kElf =
+        "\x7f"
+        "ELF";
+    if (ownStart.size() < 4 && !isText(start)) return {FileStart::program, {}};  // exec decides
+    if (start.size() >= 4 && start.substr(0, 4) == ownStart.substr(0, 4)) {
+        // ELF: class and byte order at 4 and 5, the machine at 18 and 19.
+        const auto same = [&](std::size_t at, std::size_t length) {
+            return start.size() >= at + length && ownStart.size() >= at + length &&
+                   start.substr(at, length) == ownStart.substr(at, length);
+        };
+        if (!start.starts_with(kElf) || (same(4, 2) && same(18, 2)))
+            return {FileStart::program, {}};
+    }
+    return {isText(start) ? FileStart::text : FileStart::other, {}};
 }
 
 LaunchError launchErrorFromErrno(int error, LaunchStep step) {

@@ -43,6 +43,42 @@ private:
     LaunchError firstRefused_ = 0;
 };
 
+// What a launch finds at one of the files it tries.
+enum class CandidateFinding {
+    starts,         // a program or a script that runs: the launch starts it
+    missing,        // nothing of that name (or a path component is no folder)
+    folder,         // a folder
+    notExecutable,  // not a file the user may execute
+    noScriptLine,   // text that does not start with a "#!" line
+    noInterpreter,  // a script whose "#!" line names no program that can run
+    notAProgram,    // neither a program for this system nor a script
+};
+
+struct Candidate {
+    std::string path;
+    CandidateFinding finding;
+    LaunchError error = 0;  // what the launch counts for it (0 when it starts)
+};
+
+// What a launch of one name finds: the files tried, in order, up to the one that starts, and the
+// error the launch ends with when none starts (0 when one does), as LookupFailure gives it.
+struct Lookup {
+    std::vector<Candidate> candidates;
+    LaunchError error = 0;
+};
+Lookup lookupOf(std::vector<Candidate> candidates);
+
+// What the first bytes of a file the user may execute (`start`) make of it for exec: a script (a
+// "#!" line, with the interpreter it names), a program in the format of the running one
+// (`ownStart`, the first bytes of its own file: for ELF the same class, byte order and machine),
+// text without a "#!" line (no NUL or control byte but tab and line ends), or something else.
+// Without `ownStart` every file that is not text counts as a program: exec alone can tell.
+struct FileStart {
+    enum Kind { script, program, text, other } kind;
+    std::string interpreter;  // for a script
+};
+FileStart classifyFileStart(std::string_view start, std::string_view ownStart);
+
 // Where an error arose: loading a program in place of this one, or starting a child.
 enum class LaunchStep { replace, startChild };
 

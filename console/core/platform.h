@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "results.h"
+#include "small_file.h"
 #include "screen.h"
 
 namespace schul {
@@ -21,13 +22,6 @@ struct TimeOfDay {
 // Local calendar date.
 struct CalendarDate {
     int year = 2000, month = 1, day = 1;
-};
-
-// A data file that comes with the programs (a lesson file), and where it was found.
-struct DataFile {
-    std::string path;  // as the user knows it (UTF-8)
-    std::string text;  // at most kMostBytes + 1 bytes: more says it is too large
-    static constexpr std::size_t kMostBytes = 1024 * 1024;
 };
 
 // The outcome of an attempt to start a program: 0 when it started, else the system's error

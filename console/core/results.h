@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "small_file.h"
+
 namespace schul {
 
 // Where the platform keeps the results files: the user's data folder (a file system folder, or
@@ -18,10 +20,7 @@ class ResultsFolder {
 public:
     virtual ~ResultsFolder() = default;
 
-    struct Read {
-        enum class Status { absent, read, unreadable } status = Status::absent;
-        std::string text;
-    };
+    using Read = SmallFile;
     // The text of `file`, at most kMostBytes + 1 bytes of it (more is damaged anyway).
     virtual Read read(std::string_view file) = 0;
     // Renames `file` to `aside`, replacing an older file of that name; false when that failed.

@@ -7,10 +7,16 @@
 namespace schul {
 namespace {
 
+// The blank inside a size ("80 x 24"), where no line breaks: a size is read as one word.
+constexpr char kFixedBlank = '\x1f';
+
+std::string sizeText(int cols, int rows) {
+    return std::to_string(cols) + kFixedBlank + 'x' + kFixedBlank + std::to_string(rows);
+}
+
 std::string noticeText(int rows, int cols) {
-    return "Das Fenster ist zu klein: " + std::to_string(kNeededCols) + " x " +
-           std::to_string(kNeededRows) + " Zeichen werden gebraucht, es hat " +
-           std::to_string(cols) + " x " + std::to_string(rows) + ".";
+    return "Das Fenster ist zu klein: " + sizeText(kNeededCols, kNeededRows) +
+           " Zeichen werden gebraucht, es hat " + sizeText(cols, rows) + ".";
 }
 
 std::vector<std::string> wrapText(std::string_view text, int width) {
@@ -49,6 +55,7 @@ std::vector<std::string> sizeNoticeLines(int rows, int cols) {
     if (rows < 1 || cols < 1) return {};
     std::vector<std::string> lines = wrapText(noticeText(rows, cols), cols);
     if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
+    for (std::string& line : lines) std::replace(line.begin(), line.end(), kFixedBlank, ' ');
     return lines;
 }
 

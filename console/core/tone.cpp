@@ -52,8 +52,8 @@ BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote,
     BackendOpener bellOpener = [bell] { return std::make_unique<BellBackend>(bell); };
     if (setting == "off") return {};
     if (setting == "bell") return bellOpener;
-    if (setting == "audio")
-        return audioOr(std::move(audio), [] { return std::make_unique<SilentBackend>(); });
+    // "audio" asks for the device; where none opens, the bell says at least that a tone came.
+    if (setting == "audio") return audioOr(std::move(audio), bellOpener);
     if (remote) return bellOpener;
     return audioOr(std::move(audio), bellOpener);
 }

@@ -44,10 +44,9 @@ using BellWriter = std::function<void()>;
 // tones queued meanwhile sound once it has returned.
 using BackendOpener = std::function<std::unique_ptr<ToneBackend>()>;
 
-// The backend for a SCHULPROG_SOUND value: "audio" (the audio device `audio` opens; silent but
-// timed tones when none opens), "bell", "off" (an empty opener: no tones at all), and anything
-// else as "auto": the audio device unless `remote`, falling back to the bell when no device
-// opens.
+// The backend for a SCHULPROG_SOUND value: "audio" (the audio device `audio` opens, the bell
+// when none opens), "bell", "off" (an empty opener: no tones at all), and anything else as
+// "auto": the audio device unless `remote`, falling back to the bell when no device opens.
 BackendOpener backendFor(std::string_view setting, BellWriter bell, bool remote,
                          BackendOpener audio);
 

@@ -40,6 +40,15 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+void openClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number is this one, for the ones below it are open.
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) close(null);
+    }
+}
+
 namespace {
 
 void markCloseOnExec(int fd) {

@@ -341,6 +341,58 @@ std::string joinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
+// What a candidate is before exec is asked: nothing, a folder, a file that may not be executed,
+// or one that may (found `starts`: exec decides).
+Candidate candidateBeforeExec(std::string path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return {std::move(path), CandidateFinding::missing, launchErrorFromErrno(errno)};
+    if (S_ISDIR(info.st_mode))
+        return {std::move(path), CandidateFinding::folder, launchErrorFromErrno(ENOENT)};
+    if (!S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0)
+        return {std::move(path), CandidateFinding::notExecutable, launchErrorFromErrno(EACCES)};
+    return {std::move(path), CandidateFinding::starts, 0};
+}
+
+// The first bytes of a file, as many as tell what exec makes of it.
+std::string fileStart(const char* path) {
+    std::string start(256, '\0');
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const ssize_t got = read(fd, start.data(), start.size());
+    close(fd);
+    start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return start;
+}
+
+// What exec makes of a file the user may execute, told from its first bytes and those of the
+// running program's own file.
+Candidate asExecWouldFindIt(Candidate candidate, const std::string& ownStart) {
+    const FileStart start = classifyFileStart(fileStart(candidate.path.c_str()), ownStart);
+    switch (start.kind) {
+        case FileStart::script:
+            if (isExecutableFile(start.interpreter)) return candidate;
+            return {std::move(candidate.path), CandidateFinding::noInterpreter,
+                    launchErrorFromErrno(ENOENT)};
+        case FileStart::program:
+            return candidate;
+        case FileStart::text:
+            return {std::move(candidate.path), CandidateFinding::noScriptLine,
+                    launchErrorFromErrno(ENOEXEC)};
+        case FileStart::other:
+            break;
+    }
+    return {std::move(candidate.path), CandidateFinding::notAProgram,
+            launchErrorFromErrno(ENOEXEC)};
+}
+
+// A candidate's path as a reader can find it: one relative to the current folder made absolute.
+std::string absolutePath(const std::string& path) {
+    if (path.starts_with('/')) return path;
+    const std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    return cwd ? joinPath(cwd.get(), path) : path;
+}
+
 }  // namespace
 
 std::string ownDirectory(const char* argv0) {
@@ -366,20 +418,42 @@ LaunchError execProgramFile(std::string_view name, std::string_view siteDir,
                             std::string_view selfDir) {
     LookupFailure failure;
     for (std::string path : programFileCandidates(withModuleExtension(name), siteDir, selfDir)) {
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0) {
-            failure.missing(launchErrorFromErrno(errno));
-        } else if (S_ISDIR(info.st_mode)) {
-            failure.missing(launchErrorFromErrno(ENOENT));
-        } else if (!S_ISREG(info.st_mode) || access(path.c_str(), X_OK) != 0) {
-            failure.refused(launchErrorFromErrno(EACCES));
+        Candidate candidate = candidateBeforeExec(std::move(path));
+        if (candidate.finding == CandidateFinding::missing ||
+            candidate.finding == CandidateFinding::folder) {
+            failure.missing(candidate.error);
+        } else if (candidate.finding != CandidateFinding::starts) {
+            failure.refused(candidate.error);
         } else {
-            char* argv[] = {path.data(), nullptr};
-            execv(path.c_str(), argv);
+            char* argv[] = {candidate.path.data(), nullptr};
+            execv(candidate.path.c_str(), argv);
             failure.refused(launchErrorFromErrno(errno));
         }
     }
     return failure.error();
+}
+
+Lookup lookUpProgramFile(std::string_view name, std::string_view siteDir, std::string_view selfDir,
+                         const std::string& ownFile) {
+    const std::string ownStart = fileStart(ownFile.c_str());
+    std::vector<Candidate> found;
+    for (std::string path : programFileCandidates(withModuleExtension(name), siteDir, selfDir)) {
+        Candidate candidate = candidateBeforeExec(absolutePath(path));
+        if (candidate.finding == CandidateFinding::starts)
+            candidate = asExecWouldFindIt(std::move(candidate), ownStart);
+        const bool starts = candidate.finding == CandidateFinding::starts;
+        found.push_back(std::move(candidate));
+        if (starts) break;
+    }
+    return lookupOf(std::move(found));
+}
+
+std::string lookUpCommand(std::string_view name, std::string_view selfDir) {
+    const std::string searchPath = selfDir.empty()
+                                       ? searchPathOrDefault()
+                                       : std::string(selfDir) + ":" + searchPathOrDefault();
+    const std::string dir = directoryFromArgv0(name, searchPath);
+    return dir.empty() ? std::string() : joinPath(dir, name);
 }
 
 ChildOutcome runShellCommand(std::string_view command, std::string_view selfDir,

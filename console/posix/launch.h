@@ -23,6 +23,16 @@ std::string directoryFromArgv0(std::string_view argv0, std::string_view searchPa
 LaunchError execProgramFile(std::string_view name, std::string_view siteDir,
                             std::string_view selfDir);
 
+// What execProgramFile would find for `name`, candidate by candidate (each path absolute), without
+// starting anything: exec's verdict on a file the user may execute is told from its first bytes
+// and those of `ownFile`, the running program's file.
+Lookup lookUpProgramFile(std::string_view name, std::string_view siteDir, std::string_view selfDir,
+                         const std::string& ownFile);
+
+// The file the shell of runShellCommand starts for a command name (selfDir first in its PATH),
+// or an empty string when there is none.
+std::string lookUpCommand(std::string_view name, std::string_view selfDir);
+
 inline constexpr std::string_view kShell = "/bin/sh";
 
 // How a child ended, as far as its caller cares.

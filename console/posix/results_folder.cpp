@@ -76,16 +76,7 @@ std::string resultsFolderPath(const char* xdgDataHome, const char* home) {
 
 ResultsFolder::Read PosixResultsFolder::read(std::string_view file) {
     if (path_.empty()) return {};
-    SmallFile read = readSmallFile(pathOf(file), kMostBytes);
-    switch (read.status) {
-        case SmallFile::Status::absent:
-            return {};
-        case SmallFile::Status::unreadable:
-            return {Read::Status::unreadable, {}};
-        case SmallFile::Status::read:
-            break;
-    }
-    return {Read::Status::read, std::move(read.text)};
+    return readSmallFile(pathOf(file), kMostBytes);
 }
 
 bool PosixResultsFolder::setAside(std::string_view file, std::string_view aside) {

@@ -2,6 +2,7 @@
 #include "segment.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +57,26 @@ std::optional<SegmentData> readBlock(int fd, std::uint64_t terminalId) {
     return readSegment(bytes, terminalId);
 }
 
+// SIGXFSZ ignored while the segment's file is sized and written: a file size limit below its
+// size is then an error to report (EFBIG), not the end of the program.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &before_);
+    }
+    ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &before_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction before_ {};
+};
+
 bool writeBlock(int fd, const SegmentData& data) {
+    const FileSizeSignalIgnored ignored;
     const auto* bytes = reinterpret_cast<const char*>(&data);
     std::size_t done = 0;
     while (done < sizeof data) {
@@ -68,11 +88,28 @@ bool writeBlock(int fd, const SegmentData& data) {
     return true;
 }
 
+bool sizeFile(int fd) {
+    const FileSizeSignalIgnored ignored;
+    return ftruncate(fd, static_cast<off_t>(segmentFileSize())) == 0;
+}
+
+// A memory file without a name, where the system has them (Linux, FreeBSD): it needs no
+// /dev/shm, which may be full or missing.
+int createMemoryFile() {
+#ifdef MFD_CLOEXEC
+    return memfd_create("schulprog", MFD_CLOEXEC);
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 // A shared memory object without a name: created under a name of this process, unlinked at once.
 // Only where such objects are files that pread and pwrite reach (Linux: tmpfs); elsewhere (macOS)
 // they are for mapping only.
 int createSharedMemory() {
 #ifndef __linux__
+    errno = ENOSYS;
     return -1;
 #endif
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -88,9 +125,10 @@ int createSharedMemory() {
     return -1;
 }
 
-// Where shared memory objects are not available: an unlinked file in a private directory.
+// Where neither is available: an unlinked file in a private directory.
 int createUnlinkedFile() {
     const char* const dirs[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
+    errno = ENOENT;
     for (const char* dir : dirs) {
         if (dir == nullptr || *dir == '\0') continue;
         std::string path = std::string(dir) + "/schulprog.XXXXXX";
@@ -102,10 +140,13 @@ int createUnlinkedFile() {
     return -1;
 }
 
+// Where a fresh segment is made, in order: the next place is tried when one refuses.
+constexpr int (*kSegmentFiles[])() = {createMemoryFile, createSharedMemory, createUnlinkedFile};
+
 // Moves the descriptor above standard error (a closed stderr must not end up naming the segment,
 // or a child's error output would land in it) and lets it survive exec.
 int inheritableDescriptor(int fd) {
-    if (fd <= STDERR_FILENO) {
+    if (fd >= 0 && fd <= STDERR_FILENO) {
         const int moved = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
         close(fd);
         fd = moved;
@@ -117,30 +158,27 @@ int inheritableDescriptor(int fd) {
     return fd;
 }
 
-[[noreturn]] void fail(int fd, const char* what) {
-    const int error = errno;
-    if (fd >= 0) close(fd);
-    throw std::system_error(error, std::generic_category(), what);
-}
-
 }  // namespace
 
+// A segment taken over is written back at once: one this program cannot write (a file size limit
+// below its size) is none to take over.
 ConsoleSegment ConsoleSegment::open(const char* variable, std::uint64_t terminalId) {
     if (const auto fd = namedDescriptor(variable)) {
         if (auto data = readBlock(*fd, terminalId)) {
             ++data->programStarts;
-            return ConsoleSegment(*fd, *data, true);
+            if (writeBlock(*fd, *data)) return ConsoleSegment(*fd, *data, true);
         }
     }
-    int fd = createSharedMemory();
-    if (fd < 0) fd = createUnlinkedFile();
-    if (fd < 0) fail(-1, "console segment");
-    fd = inheritableDescriptor(fd);
-    if (fd < 0) fail(-1, "console segment descriptor");
-    if (ftruncate(fd, static_cast<off_t>(segmentFileSize())) != 0) fail(fd, "console segment size");
     const SegmentData fresh = freshSegment(terminalId);
-    if (!writeBlock(fd, fresh)) fail(fd, "console segment");
-    return ConsoleSegment(fd, fresh, false);
+    int error = 0;
+    for (const auto create : kSegmentFiles) {
+        const int fd = inheritableDescriptor(create());
+        if (fd >= 0 && sizeFile(fd) && writeBlock(fd, fresh))
+            return ConsoleSegment(fd, fresh, false);
+        error = errno;
+        if (fd >= 0) close(fd);
+    }
+    throw std::system_error(error, std::generic_category(), "console segment");
 }
 
 ConsoleSegment::ConsoleSegment(ConsoleSegment&& other) noexcept

@@ -1,5 +1,6 @@
-// The console segment on POSIX systems: an unlinked shared memory file whose descriptor the
-// programs of one terminal session inherit. Each program works on its own copy of the block,
+// The console segment on POSIX systems: a memory file without a name (an unlinked shared memory
+// object or file where the system has none) whose descriptor the programs of one terminal
+// session inherit. Each program works on its own copy of the block,
 // read in with pread and written out with pwrite, so that nothing another program does to the
 // file (rewriting it, truncating it) can reach the program other than as a block it refuses.
 #pragma once
@@ -17,9 +18,10 @@ std::uint64_t terminalIdentity(int fd);
 class ConsoleSegment {
 public:
     // Takes over the segment whose descriptor `variable` names (SCHULPROG_CONSOLE's value) when
-    // it holds a valid block for `terminalId`; otherwise creates a fresh one. Either way
-    // `programStarts` counts this program. The descriptor is left open across exec. Throws
-    // std::system_error when no fresh segment can be made.
+    // it holds a valid block for `terminalId` that this program can write; otherwise creates a
+    // fresh one. Either way `programStarts` counts this program. The descriptor is left open
+    // across exec. Throws std::system_error when no fresh segment can be made (EFBIG: the file
+    // size limit is below segmentFileSize()).
     static ConsoleSegment open(const char* variable, std::uint64_t terminalId);
 
     ConsoleSegment(ConsoleSegment&& other) noexcept;

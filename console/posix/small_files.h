@@ -3,13 +3,9 @@
 
 #include <string>
 
-namespace schul {
+#include "small_file.h"
 
-struct SmallFile {
-    enum class Status { absent, read, unreadable } status = Status::absent;
-    // The text, at most `limit` + 1 bytes of it: more than `limit` says the file is too large.
-    std::string text;
-};
+namespace schul {
 
 // The file at `path` when it is a regular file that can be read; a folder, FIFO or device is
 // unreadable.

@@ -5,15 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <exception>
 #include <memory>
 #include <string>
 
 #include "capabilities.h"
+#include "command_line.h"
 #include "descriptors.h"
 #include "display.h"
 #include "hand_over.h"
@@ -21,6 +19,7 @@
 #include "keys.h"
 #include "launch.h"
 #include "open_platform.h"
+#include "refused_end.h"
 #include "results_folder.h"
 #include "segment.h"
 #include "site_folder.h"
@@ -223,13 +222,9 @@ std::int64_t TerminalPlatform::steadyMilliseconds() {
 }
 
 std::optional<DataFile> TerminalPlatform::readDataFile(std::string_view name) {
-    for (const std::string& folder : {std::string(kSiteFolder), selfDir_}) {
-        if (folder.empty()) continue;
-        const std::string path = folder + "/" + std::string(name);
-        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
-        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
-    }
-    return std::nullopt;
+    return firstDataFile({kSiteFolder, selfDir_}, name, '/', [](const std::string& path) {
+        return readSmallFile(path, DataFile::kMostBytes);
+    });
 }
 
 void TerminalPlatform::handTerminalTo(HandedTo next) {
@@ -268,19 +263,22 @@ void TerminalPlatform::endOnLostTerminal() {
     _exit(kTerminalLostStatus);
 }
 
-std::string programName(const char* argv0) {
-    const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
-    return slash != nullptr ? slash + 1 : argv0 != nullptr ? argv0 : "schulprog";
-}
-
 }  // namespace
 
+Lookup lookUpProgramFile(std::string_view name, const char* argv0) {
+    return lookUpProgramFile(
+        name, kSiteFolder, ownDirectory(argv0),
+        access("/proc/self/exe", R_OK) == 0 ? "/proc/self/exe" : (argv0 ? argv0 : ""));
+}
+
+std::string lookUpCommand(std::string_view name, const char* argv0) {
+    return lookUpCommand(name, ownDirectory(argv0));
+}
+
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
-    if (!isatty(kKeyboard) || !isatty(kDisplay)) {
-        std::fprintf(stderr, "%s: Standardeingabe und -ausgabe müssen ein Terminal sein\n",
-                     programName(argv0).c_str());
-        std::exit(1);
-    }
+    openClosedStandardStreams();
+    endUncaughtExceptionsWithAMessage(argv0);
+    if (!isatty(kKeyboard) || !isatty(kDisplay)) endRefused(argv0, Shortage::terminal);
     try {
         // The entry is read before raw mode is set, with the guard's handlers in place: whatever
         // reading it does, the terminal stays as it was found.
@@ -288,9 +286,8 @@ std::unique_ptr<Platform> openPlatform(const char* argv0) {
         TerminfoEntry entry = readTerminfo(std::getenv("TERM"));
         guard->enterRaw();
         return std::make_unique<TerminalPlatform>(std::move(guard), std::move(entry), argv0);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", programName(argv0).c_str(), failure.what());
-        std::exit(1);
+    } catch (...) {
+        endRefusedByCaughtException(argv0);  // the guard has restored the terminal
     }
 }
 

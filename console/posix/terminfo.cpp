@@ -2,11 +2,16 @@
 #include "terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // After our own headers: these two define many short macros.
 #include <curses.h>
@@ -62,6 +67,48 @@ void addModifiedKeys(KeySequences& keys) {
     }
 }
 
+// Where the common systems keep their terminfo database.
+constexpr const char* kSystemFolders[] = {"/etc/terminfo",           "/lib/terminfo",
+                                          "/usr/share/terminfo",     "/usr/lib/terminfo",
+                                          "/usr/share/lib/terminfo", "/usr/local/share/terminfo"};
+
+// The folders libtinfo may read an entry from: TERMINFO, ~/.terminfo, those of TERMINFO_DIRS (an
+// empty one naming the system's) and the system's own, as the common systems place them.
+std::vector<std::string> terminfoFolders() {
+    std::vector<std::string> folders;
+    if (const char* own = std::getenv("TERMINFO")) folders.emplace_back(own);
+    if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/.terminfo");
+    if (const char* list = std::getenv("TERMINFO_DIRS")) {
+        for (std::string_view rest = list;;) {
+            const std::size_t colon = rest.find(':');
+            folders.emplace_back(rest.substr(0, colon));
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    folders.insert(folders.end(), std::begin(kSystemFolders), std::end(kSystemFolders));
+    for (std::string& folder : folders)
+        if (folder.empty()) folder = "/usr/share/terminfo";
+    return folders;
+}
+
+// Whether each place that may hold the entry of `term` holds a regular file or nothing: libtinfo
+// opens and reads what it finds there, which for a FIFO or a terminal waits without end. The
+// entry lies under the folder of its first letter, or of that letter's hex code.
+bool entryPlacesHoldOnlyFiles(const char* term) {
+    constexpr char kHexDigits[] = "0123456789abcdef";
+    const auto first = static_cast<unsigned char>(term[0]);
+    const std::string hex{kHexDigits[first >> 4], kHexDigits[first & 15]};
+    for (const std::string& folder : terminfoFolders()) {
+        for (const std::string& letter : {std::string(1, term[0]), hex}) {
+            struct stat status;
+            const std::string place = folder + "/" + letter + "/" + term;
+            if (stat(place.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
+        }
+    }
+    return true;
+}
+
 // What the entry says; setupterm replaces the current entry, which the caller puts back.
 TerminfoEntry readEntry(const char* term, int fd) {
     TerminfoEntry entry;
@@ -82,7 +129,7 @@ TerminfoEntry readEntry(const char* term, int fd) {
 // libtinfo reads the entry once, with nothing to print on: it reports a damaged entry on
 // standard error, which is the terminal. Standard error is put back as it was afterwards.
 TerminfoEntry readTerminfo(const char* term) {
-    if (term == nullptr || *term == '\0') return {};
+    if (term == nullptr || *term == '\0' || !entryPlacesHoldOnlyFiles(term)) return {};
     const int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
     const int savedError = nowhere >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
     if (savedError >= 0) dup2(nowhere, STDERR_FILENO);

@@ -13,7 +13,8 @@ struct TerminfoEntry {
     KeySequences keys;   // key strings and their Key strings (key_f1.., key_up.., key_home..)
 };
 
-// The entry for `term` (TERM's value); an empty one when there is none or it cannot be read.
+// The entry for `term` (TERM's value); an empty one when there is none, it cannot be read, or a
+// place it may lie in holds something other than a regular file (a FIFO, a link to a terminal).
 TerminfoEntry readTerminfo(const char* term);
 
 }  // namespace schul

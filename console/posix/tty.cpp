@@ -36,8 +36,10 @@ bool endsLikeF10(int sig) {
 
 termios rawModes(const termios& saved) {
     termios raw = saved;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON | IXOFF);
+    // ICRNL stays as found: the terminal turns an Enter into a line end as it arrives, so one
+    // typed ahead ends a line for whoever reads lines next (a script's `read`, the shell).
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | IXON | IXOFF);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
     raw.c_lflag |= ISIG;
@@ -86,16 +88,17 @@ void writeAll(const char* bytes, std::size_t left) {
 
 // Async-signal-safe. Skipped while the program is in the background: then the terminal and its
 // modes belong to the foreground job. With `clear` (or while the notice shows) the screen is
-// cleared too.
-void restoreNow(bool clear = false) {
+// cleared too. Says whether it restored.
+bool restoreNow(bool clear = false) {
     const pid_t foreground = tcgetpgrp(record.fd);
-    if (foreground != -1 && foreground != getpgrp()) return;
+    if (foreground != -1 && foreground != getpgrp()) return false;
     if (clear || record.clearOnRestore)
         writeAll(kClearingRestoreBytes, sizeof kClearingRestoreBytes - 1);
     else
         writeAll(kRestoreBytes, sizeof kRestoreBytes - 1);
     tcsetattr(record.fd, TCSANOW, &record.saved);
     record.raw = false;
+    return true;
 }
 
 TerminalOwner currentOwner() {
@@ -227,6 +230,12 @@ void makePipe() {
 }
 
 }  // namespace
+
+void restoreForFatalMessage() {
+    if (currentOwner() != TerminalOwner::program || !record.raw || !restoreNow()) return;
+    constexpr char kBlankLineBelow[] = "\r\n\x1b[K";
+    writeAll(kBlankLineBelow, sizeof kBlankLineBelow - 1);
+}
 
 TerminalGuard::TerminalGuard(int modesFd, int outputFd) {
     if (record.inUse.exchange(true)) fail(EBUSY, "terminal guard");

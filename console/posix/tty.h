@@ -10,8 +10,8 @@
 namespace schul {
 
 // Raw mode made from the modes the program found: no line editing, no echo, no flow control, no
-// CR-to-NL mapping, no output processing, reads that return at once; Ctrl-C, Ctrl-\ and Ctrl-Z
-// still raise their signals.
+// output processing, reads that return at once; Ctrl-C, Ctrl-\ and Ctrl-Z still raise their
+// signals. The terminal's CR-to-NL mapping stays as found (the key decoder reads NL as Enter).
 termios rawModes(const termios& saved);
 
 // The largest signal number of this system, real-time signals included.
@@ -86,5 +86,10 @@ private:
     };
     std::vector<PreviousHandler> previous_;  // the handlers in force before, put back at the end
 };
+
+// For an end that cannot go through the program's objects (an exception nobody caught, on any
+// thread): the restore a signal's end does, without locks, and where the program's picture was
+// shown, a blank line below it for the message that follows.
+void restoreForFatalMessage();
 
 }  // namespace schul

@@ -25,7 +25,7 @@ ConsoleGuard::ConsoleGuard(HANDLE input, HANDLE output) : input_(input), output_
     if (!GetConsoleMode(input_, &inputMode_) || !GetConsoleMode(output_handle_, &outputMode_) ||
         !GetConsoleCursorInfo(output_handle_, &cursor_) ||
         !GetConsoleScreenBufferInfo(output_handle_, &info))
-        throw std::runtime_error("keine Konsole");
+        throw std::runtime_error("console modes");
     attributes_ = info.wAttributes;
     ConsoleGuard* none = nullptr;
     if (!theGuard.compare_exchange_strong(none, this))

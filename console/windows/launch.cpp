@@ -3,6 +3,7 @@
 #include "launch.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,19 @@ private:
     bool wasSet_ = false;
     std::wstring saved_;
 };
+
+// The first two bytes of a file ("MZ" for a program), or nothing when it cannot be read.
+std::optional<std::string> fileStart(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    char bytes[2] = {};
+    DWORD got = 0;
+    const BOOL read = ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+    CloseHandle(file);
+    if (!read) return std::nullopt;
+    return std::string(bytes, got);
+}
 
 }  // namespace
 
@@ -155,6 +169,46 @@ LaunchError startProgramFile(std::string_view name, std::string_view siteDir,
         }
     }
     return failure.error();
+}
+
+Lookup lookUpProgramFile(std::string_view name, std::string_view siteDir,
+                         std::string_view selfDir) {
+    std::vector<Candidate> found;
+    for (const std::string& candidate :
+         programFileCandidates(withModuleExtension(name), siteDir, selfDir)) {
+        const std::wstring path = fullPath(widened(candidate));
+        found.push_back({narrowed(path), CandidateFinding::starts, 0});
+        Candidate& c = found.back();
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            c.finding = CandidateFinding::missing;
+            c.error = launchErrorFromWin32(GetLastError());
+        } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            c.finding = CandidateFinding::folder;
+            c.error = launchErrorFromWin32(ERROR_FILE_NOT_FOUND);
+        } else if (const auto start = fileStart(path); !start) {
+            c.finding = CandidateFinding::notExecutable;
+            c.error = launchErrorFromWin32(ERROR_ACCESS_DENIED);
+        } else if (*start != "MZ") {
+            c.finding = CandidateFinding::notAProgram;
+            c.error = launchErrorFromWin32(ERROR_BAD_EXE_FORMAT);
+        } else {
+            break;
+        }
+    }
+    return lookupOf(std::move(found));
+}
+
+std::string lookUpCommand(std::string_view name, std::string_view selfDir) {
+    // The interpreter looks in the current folder first, then along PATH (selfDir put first).
+    std::wstring searchPath = L".;" + widened(selfDir);
+    if (std::wstring path; environmentValue(L"PATH", path)) searchPath += L";" + path;
+    std::wstring found(MAX_PATH, L'\0');
+    const DWORD length = SearchPathW(searchPath.c_str(), widened(name).c_str(), L".exe",
+                                     static_cast<DWORD>(found.size()), found.data(), nullptr);
+    if (length == 0 || length >= found.size()) return {};
+    found.resize(length);
+    return narrowed(found);
 }
 
 ChildOutcome runInterpreterCommand(std::string_view command, std::string_view selfDir) {

@@ -48,6 +48,14 @@ DWORD startChild(const std::wstring& path, std::wstring commandLine, ChildProces
 LaunchError startProgramFile(std::string_view name, std::string_view siteDir,
                              std::string_view selfDir, ChildProcess& child);
 
+// What startProgramFile would find for `name`, candidate by candidate (each path full), without
+// starting anything: a file that is no folder and can be read starts when it begins with "MZ".
+Lookup lookUpProgramFile(std::string_view name, std::string_view siteDir, std::string_view selfDir);
+
+// The file the command interpreter starts for a command name (the current folder, then selfDir,
+// then PATH, ".exe" added), or an empty string when there is none.
+std::string lookUpCommand(std::string_view name, std::string_view selfDir);
+
 // How a child ended, as far as its caller cares.
 struct ChildOutcome {
     LaunchError error = 0;     // the child could not be started: the error number

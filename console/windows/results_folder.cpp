@@ -55,16 +55,7 @@ std::wstring WindowsResultsFolder::pathOf(std::string_view file) const {
 
 ResultsFolder::Read WindowsResultsFolder::read(std::string_view file) {
     if (path_.empty()) return {};
-    SmallFile read = readSmallFile(narrowed(pathOf(file)), kMostBytes);
-    switch (read.status) {
-        case SmallFile::Status::absent:
-            return {};
-        case SmallFile::Status::unreadable:
-            return {Read::Status::unreadable, {}};
-        case SmallFile::Status::read:
-            break;
-    }
-    return {Read::Status::read, std::move(read.text)};
+    return readSmallFile(narrowed(pathOf(file)), kMostBytes);
 }
 
 bool WindowsResultsFolder::setAside(std::string_view file, std::string_view aside) {

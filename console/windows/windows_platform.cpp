@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "command_line.h"
 #include "console_guard.h"
 #include "display.h"
 #include "hand_over.h"
@@ -163,13 +164,9 @@ CalendarDate WindowsPlatform::today() {
 }
 
 std::optional<DataFile> WindowsPlatform::readDataFile(std::string_view name) {
-    for (const std::string& folder : {siteDir_, selfDir_}) {
-        if (folder.empty()) continue;
-        const std::string path = folder + "\\" + std::string(name);
-        SmallFile file = readSmallFile(path, DataFile::kMostBytes);
-        if (file.status == SmallFile::Status::read) return DataFile{path, std::move(file.text)};
-    }
-    return std::nullopt;
+    return firstDataFile({siteDir_, selfDir_}, name, '\\', [](const std::string& path) {
+        return readSmallFile(path, DataFile::kMostBytes);
+    });
 }
 
 void WindowsPlatform::handTerminalTo(HandedTo next) {
@@ -236,16 +233,31 @@ bool isConsole(HANDLE handle) {
 
 }  // namespace
 
+Lookup lookUpProgramFile(std::string_view name, const char*) {
+    return lookUpProgramFile(name, expandedFolder(kSiteFolder), ownDirectory());
+}
+
+std::string lookUpCommand(std::string_view name, const char*) {
+    return lookUpCommand(name, ownDirectory());
+}
+
 std::unique_ptr<Platform> openPlatform(const char* argv0) {
+    // The console takes UTF-16: the message is in the user's language, in any character set.
+    const bool german = prefersGerman(environmentLocale());
     if (!isConsole(inputHandle()) || !isConsole(outputHandle())) {
-        complain(programName(argv0) + ": Standardeingabe und -ausgabe müssen eine Konsole sein");
+        complain(programName(argv0) + ": " +
+                 (german ? "Standardeingabe und -ausgabe müssen eine Konsole sein"
+                         : "standard input and output must be a console"));
         std::exit(1);
     }
     try {
         auto guard = std::make_unique<ConsoleGuard>(inputHandle(), outputHandle());
         return std::make_unique<WindowsPlatform>(std::move(guard));
     } catch (const std::exception& failure) {
-        complain(programName(argv0) + ": " + failure.what());
+        complain(programName(argv0) + ": " +
+                 (german ? "die Konsole lässt sich nicht übernehmen"
+                         : "the console cannot be taken over") +
+                 " (" + failure.what() + ")");
         std::exit(1);
     }
 }

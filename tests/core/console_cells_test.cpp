@@ -129,6 +129,23 @@ TEST(NoticeCells, FillTheWindowWithTheNoticeBrokenAtBlanks) {
     for (const ConsoleCell& cell : cells) EXPECT_EQ(cell.attributes, 0x07);
 }
 
+TEST(SizeNoticeLines, BreakBetweenWordsButNeverInsideASize) {
+    const struct {
+        int rows, cols;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {20,
+         70,
+         {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat", "70 x 20."}},
+        {20,
+         30,
+         {"Das Fenster ist zu klein:", "80 x 24 Zeichen werden", "gebraucht, es hat 30 x 20."}},
+        {9, 74, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 74 x 9."}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sizeNoticeLines(c.rows, c.cols), c.lines) << c.rows << " x " << c.cols;
+}
+
 TEST(SizeNoticeLines, CutWordsLongerThanALineAndKeepToTheRows) {
     EXPECT_EQ(sizeNoticeLines(1, 79),
               (std::vector<std::string>{

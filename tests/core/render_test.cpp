@@ -706,7 +706,7 @@ TEST(TooSmallTerminal, ShowsTheNoticeWrappedToTheWidth) {
          {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht,", "es hat 60 x 20."}},
         {24, 79, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 79 x 24."}},
         {23, 120, {"Das Fenster ist zu klein: 80 x 24 Zeichen werden gebraucht, es hat 120 x 23."}},
-        {5, 10, {"Das", "Fenster", "ist zu", "klein: 80", "x 24"}},
+        {5, 10, {"Das", "Fenster", "ist zu", "klein:", "80 x 24"}},
         {3, 4, {"Das", "Fens", "ter"}},
     };
     for (const auto& c : cases) {

@@ -54,11 +54,12 @@ TEST(ToneChoice, SettingRemoteSessionAndDeviceDecideTheBackend) {
         bool deviceOpens;
         Sound expected;
     } cases[] = {
-        {"audio", false, true, Sound::audio},   {"audio", true, true, Sound::audio},
-        {"audio", false, false, Sound::silent}, {"bell", false, true, Sound::bell},
-        {"off", false, true, Sound::none},      {"auto", false, true, Sound::audio},
-        {"", false, true, Sound::audio},        {"auto", true, true, Sound::bell},
-        {"auto", false, false, Sound::bell},    {"loud", false, false, Sound::bell},
+        {"audio", false, true, Sound::audio}, {"audio", true, true, Sound::audio},
+        {"audio", false, false, Sound::bell}, {"audio", true, false, Sound::bell},
+        {"bell", false, true, Sound::bell},   {"off", false, true, Sound::none},
+        {"auto", false, true, Sound::audio},  {"", false, true, Sound::audio},
+        {"auto", true, true, Sound::bell},    {"auto", false, false, Sound::bell},
+        {"loud", false, false, Sound::bell},
     };
     for (const auto& c : cases) {
         int bells = 0;

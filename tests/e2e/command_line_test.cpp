@@ -41,8 +41,8 @@ TEST(ProgramCommandLine, HelpAndVersionAnswerWithoutATerminal) {
         const char* lang;
         const char* firstLine;
     } cases[] = {
-        {kWahl, "--help", "C.UTF-8", "Usage: wahl [--help | --version]\n"},
-        {kWahl, "--help", "de_DE.UTF-8", "Aufruf: wahl [--help | --version]\n"},
+        {kWahl, "--help", "C.UTF-8", "Usage: wahl [--help | --version | --modules]\n"},
+        {kWahl, "--help", "de_DE.UTF-8", "Aufruf: wahl [--help | --version | --modules]\n"},
         {kRuckel, "--help", "en_US.UTF-8", "Usage: ruckel [--help | --version]\n"},
         {kRuckel, "x --help", "de_AT.UTF-8", "Aufruf: ruckel [--help | --version]\n"},
         {kWahl, "--version", "de_DE.UTF-8", "wahl (schulprog) "},

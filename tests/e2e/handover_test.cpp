@@ -27,9 +27,13 @@ using test::writeScript;
 class HandOver : public SuiteLayout {
 protected:
     // The puzzle started from the menu, its board shown and waiting for an entry.
+    // The title's beep comes from the tone thread, which a loaded machine may run after the board
+    // is drawn: it is waited for, so that no later count of bells takes it for another's.
     void openThePuzzle() {
+        const int bells = static_cast<int>(term->bells().size());
         term->send("4");
         ASSERT_TRUE(term->waitForText("auf Tastendruck kann's losgehen!"));
+        ASSERT_TRUE(term->waitForBells(bells + 1));
         term->send("x");
         ASSERT_TRUE(term->waitFor(waitsForAnEntry, kDefaultTimeout, "the board and the prompt"));
     }
@@ -86,15 +90,46 @@ TEST_F(HandOver, AScriptModuleThatWritesLeavesTheMenuToPaintWhole) {
     }
 }
 
-// What is typed right behind F10 is the shell's, after the suite has ended.
+// An Enter typed ahead of a module ends the line its `read` waits for, as one typed to the
+// terminal's own modes would.
+TEST_F(HandOver, AnEnterTypedAheadEndsTheLineAModuleReads) {
+    writeScript(work() / "hilfen.tbc",
+                "read line\n"
+                "printf '%s' \"$line\" > \"$PWD/got\"\n"
+                "exec \"" +
+                    (bin() / "wahl").string() + "\"\n");
+    startMenu();
+    term->send("habc\r");
+    ASSERT_TRUE(test::eventually([&] { return readFile(work() / "got") == "abc"; }))
+        << "the module read " << readFile(work() / "got").value_or("no line");
+    waitForStartScreen();
+    EXPECT_TRUE(term->bells().empty()) << "the second menu took keys typed to the module";
+    endWithF10();
+}
+
+// What is typed right behind F10 is the shell's, after the suite has ended, Enter as the
+// terminal's own line end.
 TEST_F(HandOver, TextTypedBehindF10IsLeftForTheNextReader) {
     start({"/bin/sh", "-c", "\"$0\"; head -c 11 > got; echo READ", (bin() / "wahl").string()});
     waitForStartScreen();
     term->send(std::string(xterm::kF10) + "echo hello\r");
     ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
-    EXPECT_EQ(readFile(work() / "got").value_or("nothing"), "echo hello\r");
+    EXPECT_EQ(readFile(work() / "got").value_or("nothing"), "echo hello\n");
     EXPECT_TRUE(term->screen().contains("READ"));
     EXPECT_TRUE(term->bells().empty());
+}
+
+// dash, which has no line editor of its own, runs a command typed behind F10 as soon as it
+// reads it. (The command's output is the only way its text can reach the screen: nothing typed
+// to the menu is echoed.)
+TEST_F(HandOver, DashAfterTheSuiteRunsACommandTypedBehindF10) {
+    if (!fs::exists("/usr/bin/dash")) GTEST_SKIP() << "no dash on this system";
+    start({"/bin/sh", "-c", "\"$0\"; exec /usr/bin/dash -i", (bin() / "wahl").string()});
+    waitForStartScreen();
+    term->send(std::string(xterm::kF10) + "echo TYPED$((6 * 7))\r");
+    EXPECT_TRUE(term->waitForText("TYPED42"));
+    term->send("exit\r");
+    EXPECT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
 }
 
 // A folder or a plain file of the right name no longer hides the program or module further down
@@ -404,6 +439,17 @@ TEST_F(HandOver, AProgramStartedNextInheritsOnlyTheStreamsAndTheSegment) {
         })) << "no listing";
         EXPECT_EQ(readFile(work() / "fds").value_or(""), "0 1 2 segment\n");
     }
+}
+
+// Started with standard error closed, the menu lets nothing of its own take that number: a
+// module finds /dev/null there, not a pipe of the menu's.
+TEST_F(HandOver, AStandardErrorClosedAtStartIsNullForTheModules) {
+    writeScript(work() / "hilfen.tbc", "readlink /proc/self/fd/2 > \"$PWD/stderr\"\n");
+    start({"/bin/sh", "-c", "exec \"$0\" 2>&-", (bin() / "wahl").string()});
+    waitForStartScreen();
+    term->send("h");
+    ASSERT_EQ(term->wait(), ExitStatus::withCode(0)) << term->screen().text();
+    EXPECT_EQ(readFile(work() / "stderr").value_or("nothing"), "/dev/null\n");
 }
 
 // A program run in place of the puzzle may do anything to the console segment it inherits: the

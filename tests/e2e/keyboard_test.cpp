@@ -83,6 +83,7 @@ TEST_F(Keyboard, CharactersAndControlKeys) {
         {"sharp s", "ß", "E1"},
         {"e acute", "é", "82"},
         {"Enter", "\r", "0D"},
+        {"Ctrl-J, the line end Enter becomes", "\n", "0D"},
         {"Tab", "\t", "09"},
         {"Backspace as DEL", "\x7f", "08"},
         {"Backspace as ^H", "\x08", "08"},

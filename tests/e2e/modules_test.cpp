@@ -1,7 +1,7 @@
 // The shipped modules in a real terminal, laid out as installed (beside the menu): the help and
 // the placeholders replace the menu, and any key brings the menu back in the same process; a
-// school's own module in the site folder comes before a placeholder. Fingerrennen has tests of
-// its own (fingerrennen_test.cpp).
+// school's own module in the site folder comes before a placeholder. (Fingerrennen and Funkenhatz
+// have tests of their own, fingerrennen_test.cpp and funkenhatz_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,19 +14,19 @@
 namespace schul::e2e {
 namespace {
 
-// The modules beside the menu in bin/, the placeholder's other names linked to its file.
+// The modules beside the menu in bin/, Fingerrennen's lessons beside it.
 void addShippedModules(const fs::path& bin) {
     fs::copy_file(std::string(kHilfen), bin / "hilfen.tbc");
+    fs::copy_file(std::string(kFunkhatz), bin / "funkhatz.tbc");
     fs::copy_file(std::string(kTippfix), bin / "tippfix.tbc");
     fs::copy_file(std::string(kLessonFile), bin / "fingerrennen-lektionen.txt");
     fs::copy_file(std::string(kPlaceholder), bin / "blinkhol.tbc");
-    fs::create_symlink("blinkhol.tbc", bin / "funkhatz.tbc");
 }
 
 class ShippedModules : public SuiteLayout {
 protected:
     void SetUp() override {
-        if (kHilfen.empty() || kTippfix.empty() || kPlaceholder.empty())
+        if (kHilfen.empty() || kFunkhatz.empty() || kTippfix.empty() || kPlaceholder.empty())
             GTEST_SKIP() << "the modules are not part of this build";
         SuiteLayout::SetUp();
         addShippedModules(bin());
@@ -59,7 +59,6 @@ TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
         const char* file;
     } cases[] = {
         {"2", "2. Lichterlesen", "blinkhol.tbc"},
-        {"3", "3. Funkenhatz", "funkhatz.tbc"},
     };
     startMenu();
     for (const auto& c : cases) {
@@ -82,9 +81,9 @@ using SiteModules = WithSiteFolder<ShippedModules>;
 TEST_F(SiteModules, ASchoolsModuleInTheSiteFolderComesBeforeThePlaceholder) {
     addModule(kSite / "blinkhol.tbc");
     startMenu();
-    term->send("3");
-    ASSERT_TRUE(term->waitForText("Es fehlt die Moduldatei funkhatz.tbc."));
-    backToTheMenuWith("x");
+    term->send("1");  // none of the school's: the shipped one
+    ASSERT_TRUE(term->waitForText("*****  F I N G E R R E N N E N  *****"));
+    backToTheMenuWith(xterm::kF10);
     term->send("2");
     ASSERT_EQ(term->wait(), ExitStatus::withCode(7)) << term->screen().text();
     EXPECT_EQ(ran(), (kSite / "blinkhol.tbc").string() + " " + std::to_string(menuPid) + "\n");

@@ -19,9 +19,10 @@ inline constexpr std::string_view kListfds = SCHUL_LISTFDS;
 inline constexpr std::string_view kWahlSite = SCHUL_WAHL_SITE;
 inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
 
-// The modules the suite ships: the help, Fingerrennen and its lessons, and the placeholder of
-// the training programs not built yet.
+// The modules the suite ships: the help, the training programs built so far (Fingerrennen with
+// its lessons), and the placeholder of the others.
 inline constexpr std::string_view kHilfen = SCHUL_HILFEN;
+inline constexpr std::string_view kFunkhatz = SCHUL_FUNKHATZ;
 inline constexpr std::string_view kTippfix = SCHUL_TIPPFIX;
 inline constexpr std::string_view kLessonFile = SCHUL_LESSON_FILE;
 inline constexpr std::string_view kPlaceholder = SCHUL_PLACEHOLDER;

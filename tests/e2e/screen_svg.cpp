@@ -1,5 +1,5 @@
 // The screen as SVG: one rectangle per run of a background colour, one text per run of a
-// foreground colour on one row, each of its glyphs placed at its cell.
+// foreground colour on one row, each of its glyphs placed at its cell by a span of its own.
 #include "screen_svg.h"
 
 #include <algorithm>
@@ -73,17 +73,18 @@ std::string screenSvg(const Screen& screen, const std::string& title) {
         const double baseline = (row - 1) * kSvgCellHeight + kSvgCellHeight * 0.76;
         for (int col = 1; col <= cols;) {
             const int end = runEnd(screen, row, col, cols, [](const TermCell& c) { return c.fg; });
-            // Each glyph at its own cell: blanks are left out, nothing is stretched.
-            std::string positions, text;
+            // Each glyph in a span of its own at its cell: blanks are left out, nothing is
+            // stretched. (A list of positions on one text is lost on librsvg, which sets the
+            // glyphs side by side.)
+            std::string spans;
             for (int c = col; c < end; ++c) {
                 if (screen.at(row, c).utf8 == " ") continue;
-                if (!positions.empty()) positions += ' ';
-                positions += number((c - 1) * kSvgCellWidth);
-                text += screen.at(row, c).utf8;
+                spans += "<tspan x=\"" + number((c - 1) * kSvgCellWidth) + "\">" +
+                         escaped(screen.at(row, c).utf8) + "</tspan>";
             }
-            if (!text.empty())
-                svg << "<text x=\"" << positions << "\" y=\"" << baseline << "\" fill=\""
-                    << hexColour(screen.at(row, col).fg) << "\">" << escaped(text) << "</text>\n";
+            if (!spans.empty())
+                svg << "<text y=\"" << baseline << "\" fill=\"" << hexColour(screen.at(row, col).fg)
+                    << "\">" << spans << "</text>\n";
             col = end;
         }
     }

@@ -43,9 +43,10 @@ TEST(ScreenSvg, DrawsEachCellInItsVgaColoursAtItsPlace) {
          "<rect x=\"0\" y=\"0\" width=\"43.2\" height=\"21\" "
          "fill=\"#0000AA\"/>"},
         {"the yellow glyphs at their cells, the blank left out",
-         "<text x=\"0 10.8 32.4\" y=\"15.96\" fill=\"#FFFF55\">A&lt;&amp;</text>"},
+         "<text y=\"15.96\" fill=\"#FFFF55\"><tspan x=\"0\">A</tspan><tspan "
+         "x=\"10.8\">&lt;</tspan><tspan x=\"32.4\">&amp;</tspan></text>"},
         {"brown, not dark yellow, in the last cell",
-         "<text x=\"853.2\" y=\"519.96\" fill=\"#AA5500\">║</text>"},
+         "<text y=\"519.96\" fill=\"#AA5500\"><tspan x=\"853.2\">║</tspan></text>"},
     };
     for (const auto& e : expected)
         EXPECT_NE(svg.find(e.part), std::string::npos) << e.what << "\n" << svg;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace schul {
@@ -97,6 +99,30 @@ TEST(ConsoleSegment, AnotherProcessTakesOverTheSameBlock) {
     EXPECT_EQ(h.first.data().screen.at(25, 80).ch, 'z');
     EXPECT_EQ(h.first.data().programStarts, 2u);
     EXPECT_EQ(h.first.data().input.length, 0);
+}
+
+// Under a file size limit below the block's size no segment opens, fresh or taken over: an
+// error the program can report, not SIGXFSZ ending it.
+TEST(ConsoleSegment, AFileSizeLimitBelowItsSizeIsAnErrorNotASignal) {
+    Handed h;
+    for (const bool takingOver : {false, true}) {
+        SCOPED_TRACE(takingOver ? "taking over" : "fresh");
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{sizeof(SegmentData) / 2, sizeof(SegmentData) / 2};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                ConsoleSegment::open(takingOver ? number(h.handed.fd).c_str() : nullptr, kTerminal);
+                _exit(1);
+            } catch (const std::system_error& error) {
+                _exit(error.code() == std::errc::file_too_large ? 0 : 2);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: it opened; 2: another error";
+    }
 }
 
 // What a child leaves in the file is read back only when it is a valid block; anything else

@@ -58,13 +58,25 @@ TEST(RawModes, KeepsSignalKeysAndTurnsOffLineDisciplineAndMapping) {
     const termios raw = rawModes(cooked);
     EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | IEXTEN)) << "line editing or echo left on";
     EXPECT_TRUE(raw.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z must stay signals";
-    EXPECT_FALSE(raw.c_iflag & (ICRNL | INLCR | IGNCR)) << "Enter must arrive as 13";
+    EXPECT_FALSE(raw.c_iflag & (INLCR | IGNCR)) << "Enter must arrive";
     EXPECT_FALSE(raw.c_iflag & IXON) << "Ctrl-S and Ctrl-Q must arrive as keys";
     EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(raw.c_cc[VMIN], 0);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
     EXPECT_EQ(raw.c_cc[VINTR], cooked.c_cc[VINTR]);
     EXPECT_EQ(raw.c_cc[VSUSP], cooked.c_cc[VSUSP]);
+}
+
+// An Enter arrives as the line end the terminal's own modes make of it, so that one typed ahead
+// of a program reading lines ends its line.
+TEST(RawModes, KeepTheTerminalsMappingOfEnterToALineEnd) {
+    Pty pty;
+    for (const bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "icrnl" : "-icrnl");
+        termios cooked = pty.modes();
+        cooked.c_iflag = mapped ? cooked.c_iflag | ICRNL : cooked.c_iflag & ~tcflag_t{ICRNL};
+        EXPECT_EQ(rawModes(cooked).c_iflag & ICRNL, cooked.c_iflag & ICRNL);
+    }
 }
 
 TEST(TerminalGuard, RawThenOneRestoreToTheSavedModes) {

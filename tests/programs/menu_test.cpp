@@ -61,6 +61,17 @@ std::vector<std::string> runLoop(MenuFixture& f, const std::vector<std::string>&
     return f.platform.events;
 }
 
+// The table the module report reads is the one the selection loop acts on.
+TEST(MenuLoop, EachChoiceOfTheTableStartsItsFile) {
+    for (const MenuChoice& choice : kMenuChoices) {
+        MenuFixture f;
+        const std::vector<std::string> events = runLoop(f, {std::string(choice.key)});
+        ASSERT_FALSE(events.empty()) << choice.key;
+        EXPECT_EQ(events.front(),
+                  (choice.command ? "run " : "replace ") + std::string(choice.file));
+    }
+}
+
 TEST(MenuLoop, EachKeyDoesWhatItsChoiceSays) {
     using Events = std::vector<std::string>;
     const std::string f1{"\0;", 2}, up{"\0H", 2}, nul{"\0\0", 2};
