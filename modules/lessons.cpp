@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cp437.h"
+#include "platform.h"
 #include "utf8.h"
 
 namespace schul::fingerrennen {

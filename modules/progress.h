@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "drill.h"
-#include "keyboard_picture.h"
+#include "keyboard_layout.h"
 #include "lessons.h"
 #include "results.h"
 

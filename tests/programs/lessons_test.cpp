@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "platform.h"
 #include "text.h"
 
 namespace schul::fingerrennen {
