@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cp437.h"
+#include "platform.h"
 #include "utf8.h"
 
 namespace schul::fingerrennen {
@@ -17,7 +18,8 @@ std::string number(long value) {
 // A character as a fault names it: itself where the screen can show it, else its code point.
 std::string shown(char32_t codePoint) {
     const int byte = cp437FromUnicode(codePoint);
-    if (codePoint >= 0x20 && codePoint != 0x7F && byte > 0) return "»"_cp.str() + char(byte) + "«"_cp.str();
+    if (codePoint >= 0x20 && codePoint != 0x7F && byte > 0)
+        return "»"_cp.str() + char(byte) + "«"_cp.str();
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
     return text;
@@ -70,7 +72,8 @@ public:
         }
         if (auto fault = lessonWithoutLines()) return fault;
         if (lessons.empty())
-            return LessonFault{0, "Die Datei hat keine Lektion (eine Überschrift in [ ])."_cp.str()};
+            return LessonFault{0,
+                               "Die Datei hat keine Lektion (eine Überschrift in [ ])."_cp.str()};
         return std::nullopt;
     }
 
@@ -81,7 +84,8 @@ private:
         if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
         std::optional<std::u32string> text = decoded(bytes);
         if (!text)
-            return LessonFault{number, "kein UTF-8-Text (die Datei muss als UTF-8 gespeichert sein)"};
+            return LessonFault{number,
+                               "kein UTF-8-Text (die Datei muss als UTF-8 gespeichert sein)"};
         if (number == 1 && text->starts_with(U'\uFEFF')) text->erase(0, 1);  // a byte order mark
         while (!text->empty() && (text->back() == U' ' || text->back() == U'\t')) text->pop_back();
         if (text->empty() || text->front() == U'#') return std::nullopt;
@@ -116,7 +120,8 @@ private:
         std::string line;
         for (const char32_t cp : text) {
             const std::optional<char> byte = typeable(cp, layout_);
-            if (!byte) return LessonFault{number, shown(cp) + " ist auf der Tastatur nicht zu tippen"};
+            if (!byte)
+                return LessonFault{number, shown(cp) + " ist auf der Tastatur nicht zu tippen"};
             line += *byte;
         }
         lessons.back().lines.push_back(std::move(line));

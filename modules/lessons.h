@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "keyboard_picture.h"
+#include "keyboard_layout.h"
 
 namespace schul::fingerrennen {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "keyboard_picture.h"
+#include "keyboard_layout.h"
 
 namespace schul::lights {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard_picture.h"
+#include "keyboard_layout.h"
 
 namespace schul::lights {
 

@@ -1,16 +1,18 @@
-// The page's module: the menu, the puzzle and the training programs built so far, run on the
-// browser platform, and the functions the page calls: the start of a session and the key mapping
-// of its keyboard events.
+// The page's module: the menu, the puzzle and the modules the suite ships (the help and the three
+// training programs), run on the browser platform, and the functions the page calls: the start of
+// a session and the key mapping of its keyboard events.
 #include <emscripten.h>
 
 #include "browser_keys.h"
 #include "console.h"
 #include "cp437.h"
+#include "fingerrennen.h"
 #include "funkenhatz.h"
+#include "help.h"
 #include "lichterlesen.h"
-#include "palette.h"
 #include "menu.h"
 #include "page_programs.h"
+#include "palette.h"
 #include "puzzle.h"
 #include "web_platform.h"
 
@@ -29,6 +31,19 @@ void runPuzzle(schul::Platform& platform) {
     puzzle.run();
 }
 
+void runHelp(schul::Platform& platform) {
+    schul::Console console(platform);
+    schul::Help help{console};
+    help.drawScreen();
+    help.backToTheMenu();
+}
+
+void runFingerrennen(schul::Platform& platform) {
+    schul::Console console(platform);
+    schul::fingerrennen::Fingerrennen program(console);
+    program.run();
+}
+
 void runLichterlesen(schul::Platform& platform) {
     schul::Console console(platform);
     schul::Lichterlesen{console}.run();
@@ -40,11 +55,14 @@ void runFunkenhatz(schul::Platform& platform) {
 }
 
 schul::PagePrograms& programs() {
-    static schul::PagePrograms page(
-        {{"wahl", runMenu},
-         {"ruckel", runPuzzle},
-         {"blinkhol.tbc", runLichterlesen},
-         {"funkhatz.tbc", runFunkenhatz}});
+    static schul::PagePrograms page({
+        {"wahl", runMenu},
+        {"ruckel", runPuzzle},
+        {"hilfen.tbc", runHelp},
+        {"tippfix.tbc", runFingerrennen},
+        {"blinkhol.tbc", runLichterlesen},
+        {"funkhatz.tbc", runFunkenhatz},
+    });
     return page;
 }
 

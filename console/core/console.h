@@ -56,6 +56,8 @@ public:
 
     // The pupil's kept results of the training program `program` (results.h).
     ResultsFile results(std::string_view program);
+    // Where the results are kept, as the user knows the place (UTF-8), for the texts that say so.
+    std::string resultsPlace() { return platform_.resultsFolder().where(); }
     // A data file that comes with the programs: a school's in the site folder first, else the
     // one beside the programs (see Platform::readDataFile).
     std::optional<DataFile> readDataFile(std::string_view name);

@@ -1,7 +1,8 @@
 // The page end to end in headless chromium: the start screen against the golden fixture, the
 // road of one visit to the puzzle typed as key events, a few sparks of Funkenhatz, the on-screen
-// F10, the keys the page keeps from the browser, the tones scheduled, and a missing module's
-// report.
+// F10, the keys the page keeps from the browser, the tones scheduled, and the other shipped
+// modules: the help and a drill of Fingerrennen (Lichterlesen has tests of its own,
+// lichterlesen.test.mjs).
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -403,19 +404,61 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
-  for (const {key, module} of [{key: 'h', module: 'hilfen.tbc'}, {key: '1', module: 'tippfix.tbc'}]) {
-    test(`a missing module (${module}) gives the error report and ends the menu`, async () => {
-      const page = await openSuite(browser, server.url);
-      await press(page, key);
-      assert.equal(await state(page), 'ended');
-      const text = await screenText(page);
-      const row = text.findIndex((line) => line.startsWith('Error 53  at pgm-ctr: '));
-      assert.equal(row, 23, `the report on row 24:\n${text.join('\n')}`);
-      assert.match(text[row], /^Error 53 {2}at pgm-ctr: \d+ +$/);
-      const cells = (await screenCells(page))[row];
-      assert.ok(cells.slice(0, 8).every((c) => c.fg === 7 && c.bg === 0), 'the report is 7 on 0');
-      assert.equal(await page.$eval('#restart', (b) => b.hidden), false);
-      await page.close();
-    });
-  }
+  // The page runs every module the suite ships: no menu key ends in Error 53.
+  test('h shows the help, which names the browser\'s storage for results; any key goes back', async () => {
+    const page = await openSuite(browser, server.url);
+    await press(page, 'h');
+    const text = await screenText(page);
+    assert.match(text[2], /H I L F E {3}Z U {3}D E N {3}P R O G R A M M E N/);
+    assert.match(text.join('\n'), /1\. Fingerrennen: Zehn-Finger-Schreiben in Lektionen/);
+    assert.match(text.join('\n'), /Ergebnisse: der Speicher dieses Browsers/);
+    await press(page, 'x');
+    await expectStartScreen(page, 'back from the help');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('1 runs Fingerrennen: one drill of the first lesson, its results kept, F10 back', async () => {
+    const page = await openSuite(browser, server.url);
+    await press(page, '1');
+    assert.match((await screenText(page))[1], /\*{5} {2}F I N G E R R E N N E N {2}\*{5}/);
+    await press(page, 'Enter');
+    assert.match((await screenText(page))[6], /^ ║ {2}1 {2}Grundreihe links: a s d f/);
+    await press(page, 'Enter');
+    let text = await screenText(page);
+    assert.match(text[4], /Lektion 1: Grundreihe links: a s d f/);
+    const lines = [];
+    for (let i = 0; i < 4; ++i) {
+      text = await screenText(page);
+      const line = text[6].slice(3).replace(/¶.*$/, '');
+      assert.match(line, /^[asdf ]+$/, `line ${i + 1} to type:\n${text.join('\n')}`);
+      assert.match(text[9], /linker (kleiner Finger|Ringfinger|Mittelfinger|Zeigefinger)/);
+      lines.push(line);
+      if (i === 0) {
+        // A wrong key first: it beeps and counts.
+        await press(page, 'j');
+        assert.equal(await toneCount(page), 1);
+        assert.equal((await screenText(page))[7].slice(3, 4), 'j');
+        const cell = (await screenCells(page))[7][3];
+        assert.equal(cell.bg, 4, 'the wrong key in red');
+        await page.screenshot({path: join(artefacts, 'fingerrennen-drill.png')});
+      }
+      await page.keyboard.type(line, {delay: 5});
+      await press(page, 'Enter');
+    }
+    text = await screenText(page);
+    const characters = lines.reduce((n, line) => n + line.length + 1, 0);
+    assert.match(text.join('\n'),
+        new RegExp(`Fehler: +\\d,\\d %  \\(1 falsche Taste bei ${characters} Zeichen\\)`));
+    assert.match(text.join('\n'), /Bestanden! Höchstens 3 % Fehler sind erlaubt\./);
+    assert.match(text.join('\n'), /Gespeichert in fingerrennen\.txt, Ort: der Speicher dieses Browsers\./);
+    await page.screenshot({path: join(artefacts, 'fingerrennen-result.png')});
+    const kept = await page.evaluate(() => window.localStorage.getItem('schulprog/fingerrennen.txt'));
+    assert.match(kept, /^lektion\.1\.bestanden = \d{4}-\d\d-\d\d$/m);
+    assert.match(kept, /^taste\.a\.anschlaege = \d+$/m);
+    await press(page, 'F10');
+    await expectStartScreen(page, 'back from Fingerrennen');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 });

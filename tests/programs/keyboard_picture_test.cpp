@@ -18,7 +18,7 @@ namespace {
 using Modifier = Stroke::Modifier;
 
 // Code page 437 of UTF-8, the arrows among the glyphs.
-std::string cp437FromUtf8(std::string_view utf8) {
+std::string cp437Glyphs(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
         const DecodedCharacter c = decodeUtf8(utf8.substr(i));
@@ -34,13 +34,13 @@ struct Fixture {
 };
 
 const Key& named(const Layout& layout, std::string_view name) {
-    const Key* key = layout.keyNamed(cp437FromUtf8(name));
+    const Key* key = layout.keyNamed(cp437Glyphs(name));
     if (key == nullptr) ADD_FAILURE() << "no key named " << name;
     static const Key none;
     return key != nullptr ? *key : none;
 }
 const Key& labelled(const Layout& layout, std::string_view label) {
-    const Key* key = layout.keyLabelled(cp437FromUtf8(label));
+    const Key* key = layout.keyLabelled(cp437Glyphs(label));
     if (key == nullptr) ADD_FAILURE() << "no key labelled " << label;
     static const Key none;
     return key != nullptr ? *key : none;
@@ -53,7 +53,8 @@ std::set<std::pair<int, int>> cellsInside(const Layout& layout, const Key& key) 
     for (int col = key.left + 1; col < key.right; ++col) cells.insert({top + 1, left + col});
     if (key.lowerLeft >= 0)
         for (int row = top + 2; row <= top + 3; ++row)
-            for (int col = key.lowerLeft + 1; col < key.right; ++col) cells.insert({row, left + col});
+            for (int col = key.lowerLeft + 1; col < key.right; ++col)
+                cells.insert({row, left + col});
     return cells;
 }
 
@@ -81,7 +82,7 @@ TEST(KeyboardPicture, BothLayoutsMatchTheirGoldenPictures) {
         picture.draw();
         std::vector<const Key*> lit;
         for (std::string_view which : c.lit) {
-            const Key* key = c.layout.keyNamed(cp437FromUtf8(which));
+            const Key* key = c.layout.keyNamed(cp437Glyphs(which));
             lit.push_back(key != nullptr ? key : &labelled(c.layout, which));
         }
         picture.light(lit);
@@ -145,11 +146,11 @@ TEST(KeyboardPicture, TellsForEachCharacterItsKeyItsFingerAndTheShiftOfTheOtherH
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.character);
-        const std::string cp437 = cp437FromUtf8(c.character);
+        const std::string cp437 = cp437Glyphs(c.character);
         const char character = c.character == "\r" ? '\r' : cp437.front();
         const std::optional<Stroke> stroke = layout.strokeFor(character);
         ASSERT_TRUE(stroke.has_value());
-        const Key* key = layout.keyLabelled(cp437FromUtf8(c.key));
+        const Key* key = layout.keyLabelled(cp437Glyphs(c.key));
         if (key == nullptr) key = &named(layout, c.key);
         EXPECT_EQ(stroke->key, key) << utf8FromCp437(stroke->key->label);
         EXPECT_EQ(stroke->key->finger, c.finger);
@@ -201,7 +202,7 @@ TEST(KeyboardPicture, EveryKeyKnowsTheKeyStringItGives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const Key* key = layout.keyNamed(cp437FromUtf8(c.key));
+        const Key* key = layout.keyNamed(cp437Glyphs(c.key));
         if (key == nullptr) key = &labelled(layout, c.key);
         EXPECT_EQ(key->keyString, c.keyString) << test::hexKeys({key->keyString});
     }
@@ -211,8 +212,9 @@ TEST(KeyboardPicture, EveryKeyKnowsTheKeyStringItGives) {
             if (key.keyString.empty()) continue;
             SCOPED_TRACE(test::hexKeys({key.keyString}));
             EXPECT_EQ(l->keyGiving(key.keyString), &key) << "one key per Key string";
-            if (key.plain >= 'a' && key.plain <= 'z')
+            if (key.plain >= 'a' && key.plain <= 'z') {
                 EXPECT_EQ(key.label, std::string(1, static_cast<char>(key.plain - 'a' + 'A')));
+            }
         }
     }
     EXPECT_EQ(fullLayout().keys().size(), typingLayout().keys().size() + 13 + 10);
@@ -225,7 +227,8 @@ TEST(KeyboardPicture, KnowsTheNeighboursInARow) {
     EXPECT_EQ(layout.rightOf(labelled(layout, "F12")), nullptr);
     EXPECT_EQ(layout.rightOf(labelled(layout, "Esc")), nullptr) << "a gap follows";
     EXPECT_EQ(layout.leftOf(named(layout, "Tabulatortaste")), nullptr);
-    EXPECT_EQ(layout.rightOf(named(layout, "Pfeil nach links")), &named(layout, "Pfeil nach unten"));
+    EXPECT_EQ(layout.rightOf(named(layout, "Pfeil nach links")),
+              &named(layout, "Pfeil nach unten"));
     EXPECT_EQ(labelled(layout, "Esc").row, 0);
     EXPECT_EQ(labelled(layout, "1").row, 1);
     EXPECT_EQ(named(layout, "Leertaste").row, 5);

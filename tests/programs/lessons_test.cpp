@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "platform.h"
 #include "text.h"
 
 namespace schul::fingerrennen {
@@ -45,10 +46,11 @@ TEST(Lessons, ReadsHeadingsAndLinesLeavingOutCommentsAndBlankLines) {
     const std::vector<Lesson> lessons = lessonsOf(text);
     ASSERT_EQ(lessons.size(), 2u);
     EXPECT_EQ(lessons[0].title, "Grundreihe: a s d f");
-    EXPECT_EQ(lessons[0].lines, (std::vector<std::string>{"asdf fdsa", "  jkl\x94"}));
+    EXPECT_EQ(lessons[0].lines, (std::vector<std::string>{"asdf fdsa", "  jklö"_cp.str()}));
     EXPECT_EQ(lessons[1].title, "Zeichen");
-    EXPECT_EQ(lessons[1].lines, (std::vector<std::string>{"# ist die Raute, \\ der R\x81""ckstrich",
-                                                          "[@] und Gro\xE1", "\\ zum Schluss"}));
+    EXPECT_EQ(lessons[1].lines,
+              (std::vector<std::string>{"# ist die Raute, \\ der Rückstrich"_cp.str(),
+                                        "[@] und Groß"_cp.str(), "\\ zum Schluss"}));
 }
 
 TEST(Lessons, NamesTheFirstFaultWithItsLine) {
@@ -60,22 +62,25 @@ TEST(Lessons, NamesTheFirstFaultWithItsLine) {
         std::string text;
         LessonFault fault;
     } cases[] = {
-        {"[A]\nasdf\n\xE4sdf\n", {3, "kein UTF-8-Text (die Datei muss als UTF-8 gespeichert sein)"}},
-        {"# Kommentar\nasdf\n[A]\nasdf\n", {2, "Text vor der ersten \x9A""berschrift in [ ]"}},
-        {"[A\nasdf\n", {1, "\x9A""berschrift ohne ] am Ende"}},
-        {"[A]\nasdf\n[  ]\nasdf\n", {3, "leere \x9A""berschrift"}},
-        {"[" + longestTitle + "T]\nasdf\n", {1, "\x9A""berschrift l\x84nger als 50 Zeichen"}},
+        {"[A]\nasdf\n\xE4sdf\n",
+         {3, "kein UTF-8-Text (die Datei muss als UTF-8 gespeichert sein)"}},
+        {"# Kommentar\nasdf\n[A]\nasdf\n", {2, "Text vor der ersten Überschrift in [ ]"_cp.str()}},
+        {"[A\nasdf\n", {1, "Überschrift ohne ] am Ende"_cp.str()}},
+        {"[A]\nasdf\n[  ]\nasdf\n", {3, "leere Überschrift"_cp.str()}},
+        {"[" + longestTitle + "T]\nasdf\n", {1, "Überschrift länger als 50 Zeichen"_cp.str()}},
         {"[A]\nasdf\n[B]\n\n# nichts\n[C]\nasdf\n", {3, "Lektion ohne Zeilen zum Abtippen"}},
         {"[A]\nasdf\n[B]\n", {3, "Lektion ohne Zeilen zum Abtippen"}},
-        {"[A]\n" + longest + "\n" + longest + "a\n", {3, "l\x84nger als 72 Zeichen (73)"}},
+        {"[A]\n" + longest + "\n" + longest + "a\n", {3, "länger als 72 Zeichen (73)"_cp.str()}},
         {"[A]\nKosten: 5 \xE2\x82\xAC\n", {2, "U+20AC ist auf der Tastatur nicht zu tippen"}},
         {"[A]\na\tb\n", {2, "U+0009 ist auf der Tastatur nicht zu tippen"}},
-        {"[A]\n2^3\n", {2, "\xAF^\xAE ist auf der Tastatur nicht zu tippen"}},
-        {"[A]\n\xC2\xA2\n", {2, "\xAF\x9B\xAE ist auf der Tastatur nicht zu tippen"}},
-        {"# nur Kommentar\n\n", {0, "Die Datei hat keine Lektion (eine \x9A""berschrift in [ ])."}},
-        {"", {0, "Die Datei hat keine Lektion (eine \x9A""berschrift in [ ])."}},
+        {"[A]\n2^3\n", {2, "»^« ist auf der Tastatur nicht zu tippen"_cp.str()}},
+        {"[A]\n\xC2\xA2\n", {2, "»¢« ist auf der Tastatur nicht zu tippen"_cp.str()}},
+        {"# nur Kommentar\n\n",
+         {0, "Die Datei hat keine Lektion (eine Überschrift in [ ])."_cp.str()}},
+        {"", {0, "Die Datei hat keine Lektion (eine Überschrift in [ ])."_cp.str()}},
         {manyLessons, {2 * kMostLessons + 1, "mehr als 99 Lektionen"}},
-        {std::string(DataFile::kMostBytes + 1, 'a'), {0, "Die Datei ist gr\x94\xE1""er als 1 MiB."}},
+        {std::string(DataFile::kMostBytes + 1, 'a'),
+         {0, "Die Datei ist größer als 1 MiB."_cp.str()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::printable(c.text.substr(0, 80)));
@@ -84,7 +89,7 @@ TEST(Lessons, NamesTheFirstFaultWithItsLine) {
         EXPECT_EQ(std::get<LessonFault>(parsed), c.fault)
             << utf8FromCp437(describe(std::get<LessonFault>(parsed)));
     }
-    EXPECT_EQ(describe({12, "leere \x9A""berschrift"}), "Zeile 12: leere \x9A""berschrift");
+    EXPECT_EQ(describe({12, "leere Überschrift"_cp.str()}), "Zeile 12: leere Überschrift"_cp.str());
     EXPECT_EQ(describe({0, "Die Datei hat keine Lektion."}), "Die Datei hat keine Lektion.");
 }
 
@@ -142,10 +147,12 @@ TEST(Lessons, TheShippedLessonsAreACourseFromTheHomeRowToSentences) {
         EXPECT_EQ(added[i], i < expected.size() ? expected[i] : Keys{});
     }
     // Capitals of the left hand come with the right Shift before those of the right hand.
-    for (const char c : lessons[15].lines[1])
-        if (c >= 'A' && c <= 'Z')
+    for (const char c : lessons[15].lines[1]) {
+        if (c >= 'A' && c <= 'Z') {
             EXPECT_EQ(keyboard::handOf(layout().strokeFor(c)->key->finger), keyboard::Hand::left)
                 << c;
+        }
+    }
 }
 
 }  // namespace
