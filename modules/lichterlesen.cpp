@@ -34,9 +34,9 @@ constexpr int kHintRow = 22;
 
 // What the title screen says, in two paragraphs (code page 437).
 constexpr auto kHowItGoes =
-    "Finde die Tasten! Auf der Tastatur leuchtet eine Taste auf, und eine Zeile sagt, wie sie "
-    "heißt. Drück diese Taste: Dann geht das Licht aus, und das nächste geht an, immer "
-    "woanders. Eine Runde hat 20 Lichter."_cp;
+    "Finde die Tasten! Auf dem Bild der Tastatur leuchtet eine Taste auf, und eine Zeile sagt, "
+    "wie sie heißt. Drück diese Taste auf deiner Tastatur: Dann geht das Licht aus, und das "
+    "nächste geht an, immer woanders. Eine Runde hat 20 Lichter."_cp;
 constexpr auto kWhenStuck =
     "Findest du eine Taste nicht, blinkt sie nach 5 Sekunden, und die Zeile sagt, wo sie liegt. "
     "Eine falsche Taste piept. Bei Buchstaben zählt klein und groß gleich: Mit der Umschalttaste "

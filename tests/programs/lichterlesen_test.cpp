@@ -214,13 +214,14 @@ TEST(Lichterlesen, TheTitleShowsTheBestOfEachLevelAndMarksTheOneOffered) {
         "stufe.1.datum = 2026-02-27\nstufe.3.runden = 1\n";
     f.platform.typeKeys({kKeyF10});
     f.run();
-    EXPECT_EQ(f.panel(14), "Stufe 1   Buchstaben und Umlaute    Bestwert 1,46 s je Licht");
-    EXPECT_EQ(f.panel(15), "Stufe 2   Ziffern                   noch nicht geübt");
-    EXPECT_EQ(f.panel(16), "Stufe 3   Sondertasten");
-    EXPECT_EQ(f.panel(17), "Stufe 4   Alles gemischt            noch nicht geübt");
-    for (int row = 14; row <= 17; ++row) {
+    // The levels stand on rows 15..18, under the two paragraphs of what to do.
+    EXPECT_EQ(f.panel(15), "Stufe 1   Buchstaben und Umlaute    Bestwert 1,46 s je Licht");
+    EXPECT_EQ(f.panel(16), "Stufe 2   Ziffern                   noch nicht geübt");
+    EXPECT_EQ(f.panel(17), "Stufe 3   Sondertasten");
+    EXPECT_EQ(f.panel(18), "Stufe 4   Alles gemischt            noch nicht geübt");
+    for (int row = 15; row <= 18; ++row) {
         SCOPED_TRACE(row);
-        const bool offered = row == 15;
+        const bool offered = row == 16;
         EXPECT_EQ(f.platform.model.at(row, 4).attr, offered ? 0x70 : 0x07);
         EXPECT_EQ(f.platform.model.at(row, 12).attr, 0x07);
     }
