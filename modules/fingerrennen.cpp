@@ -249,9 +249,9 @@ int Fingerrennen::chooseLesson(int offered) {
 
 namespace {
 
-// The finger that types the character due, and for a capital or an AltGr character the key held
-// with it: "linker Mittelfinger", "linker Mittelfinger + rechte Umschalttaste".
-std::string hintFor(const keyboard::Layout& layout, char due) {
+// The name of the finger that types the character due ("linker Mittelfinger"). The key held with
+// a capital or an AltGr character is lit beside it in the picture.
+std::string fingerFor(const keyboard::Layout& layout, char due) {
     const std::optional<keyboard::Stroke> stroke = layout.strokeFor(due);
     if (!stroke) return {};
     return std::string(keyboard::fingerName(stroke->key->finger));
@@ -306,10 +306,11 @@ public:
         setColours(console_, kTextColours);
     }
 
-    // The finger for the key due, the figures so far, and the key lit.
+    // The finger for the character due, and its key lit (with Shift or AltGr where it needs one).
     void showDue(const Drill& drill, const keyboard::Layout& layout) {
         setColours(console_, kTextColours);
-        printAt(console_, kHintRow, kInfoColumn, padded(hintFor(layout, drill.due()), kInfoWidth));
+        printAt(console_, kHintRow, kInfoColumn,
+                padded(fingerFor(layout, drill.due()), kInfoWidth));
         const std::optional<keyboard::Stroke> stroke = layout.strokeFor(drill.due());
         picture_.light({stroke ? stroke->key : nullptr, stroke ? stroke->modifierKey : nullptr});
     }
