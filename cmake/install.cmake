@@ -38,11 +38,14 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
-# The shipped modules, by cmake/install_modules.cmake: the placeholder under each of its names.
-# Where the program directory is the site folder (an install into /usr/local), a module file of
-# the school's there is never replaced.
+# The shipped modules, by cmake/install_modules.cmake: the help, the training programs built so
+# far, and the placeholder under each of its names. Where the program directory is the site
+# folder (an install into /usr/local), a module file of the school's there is never replaced.
 if(TARGET hilfen AND TARGET placeholder)
   set(module_files hilfen.tbc "$<TARGET_FILE:hilfen>")
+  foreach(target IN LISTS SCHUL_TRAINING_TARGETS)
+    list(APPEND module_files "$<TARGET_FILE_NAME:${target}>" "$<TARGET_FILE:${target}>")
+  endforeach()
   foreach(name IN LISTS SCHUL_PLACEHOLDER_NAMES)
     list(APPEND module_files ${name} "$<TARGET_FILE:placeholder>")
   endforeach()
@@ -99,8 +102,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training suite for
 PC beginners, as used in schools, on an 80 x 25 colour text screen in the
 terminal with the PC character set, driven from the keyboard. A help module
-and placeholders for the three training programs are included; a school puts
-its own training modules into ${SCHUL_SITE_FOLDER}.")
+and the training program Funkenhatz (the cursor keys: steer onto a spark by
+the shortest way) are included, with placeholders for the training programs
+not yet built; a school puts its own training modules into
+${SCHUL_SITE_FOLDER}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -28,9 +28,9 @@ void Help::drawScreen() {
     frames.text("Ziel: 11 links oben, alle der Reihe nach, die Lücke rechts unten."_cp);
     frames.text("Ist es geschafft, kommt keine Meldung. F10 führt zurück ins Menü."_cp);
     frames.separator();
-    frames.text("Übungsprogramme: 1. Fingerrennen, 2. Lichterlesen und 3. Funkenhatz"_cp);
-    frames.text("sind eigene Moduldateien (tippfix.tbc, blinkhol.tbc, funkhatz.tbc), die"_cp);
-    frames.text("die Schule einrichtet. Fehlt eine, sagt ein Hinweis, wohin sie gehört."_cp);
+    frames.text("Übungsprogramme: 1. Fingerrennen, 2. Lichterlesen, 3. Funkenhatz (Cursor"_cp);
+    frames.text("mit Pfeilen, Pos1, Ende, Bild auf/ab auf den Funken * steuern und fangen)."_cp);
+    frames.text("Fehlt eines, sagt ein Hinweis, wohin seine Moduldatei gehört."_cp);
     frames.bottom();
     frames.centred("weiter mit einer beliebigen Taste"_cp);
 }

@@ -1,10 +1,12 @@
-// The page's module: the menu and the puzzle, run on the browser platform, and the functions
-// the page calls: the start of a session and the key mapping of its keyboard events.
+// The page's module: the menu, the puzzle and the training programs built so far, run on the
+// browser platform, and the functions the page calls: the start of a session and the key mapping
+// of its keyboard events.
 #include <emscripten.h>
 
 #include "browser_keys.h"
 #include "console.h"
 #include "cp437.h"
+#include "funkenhatz.h"
 #include "palette.h"
 #include "menu.h"
 #include "page_programs.h"
@@ -26,8 +28,14 @@ void runPuzzle(schul::Platform& platform) {
     puzzle.run();
 }
 
+void runFunkenhatz(schul::Platform& platform) {
+    schul::Console console(platform);
+    schul::Funkenhatz{console}.run();
+}
+
 schul::PagePrograms& programs() {
-    static schul::PagePrograms page({{"wahl", runMenu}, {"ruckel", runPuzzle}});
+    static schul::PagePrograms page(
+        {{"wahl", runMenu}, {"ruckel", runPuzzle}, {"funkhatz.tbc", runFunkenhatz}});
     return page;
 }
 

@@ -1,6 +1,6 @@
 // The installed suite: the install tree and the Debian package, each run from an unrelated
-// directory, show the help with "h", reach the puzzle with "4" and come back to the menu; the
-// package passes lintian.
+// directory, show the help with "h", Funkenhatz with "3", reach the puzzle with "4" and come back
+// to the menu; the package passes lintian.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -34,7 +34,8 @@ std::string fileText(const fs::path& path) {
     return text.str();
 }
 
-// The whole visit: menu, puzzle, a second menu inside the child, back to the first, and out.
+// The whole visit: menu, help, Funkenhatz, puzzle, a second menu inside the child, back to the
+// first, and out.
 void visitThePuzzleAndLeave(const fs::path& wahl) {
     TempDir elsewhere;
     Options options;
@@ -47,6 +48,10 @@ void visitThePuzzleAndLeave(const fs::path& wahl) {
     term.send("h");
     ASSERT_TRUE(term.waitForText("weiter mit einer beliebigen Taste"));
     term.send("x");
+    ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
+    term.send("3");
+    ASSERT_TRUE(term.waitForText("Welche Stufe? Drücke 1, 2 oder 3."));
+    term.send(xterm::kF10);
     ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
     term.send("4");
     ASSERT_TRUE(term.waitForText("auf Tastendruck kann's losgehen!"));
@@ -102,7 +107,8 @@ TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
     for (const char* file : kInstalledFiles) EXPECT_TRUE(fs::exists(prefix / file)) << file;
     EXPECT_TRUE(fs::is_symlink(prefix / "bin/wahl"));
     EXPECT_TRUE(fs::is_symlink(prefix / "lib/schulprog/blinkhol.tbc"));
-    for (const char* program : {"wahl", "ruckel", "hilfen.tbc", "tippfix.tbc"}) {
+    EXPECT_FALSE(fs::is_symlink(prefix / "lib/schulprog/funkhatz.tbc")) << "a program of its own";
+    for (const char* program : {"wahl", "ruckel", "hilfen.tbc", "tippfix.tbc", "funkhatz.tbc"}) {
         const fs::path file = prefix / "lib/schulprog" / program;
         ASSERT_TRUE(run("readelf -SW " + file.string(), work.path() / "sections"));
         const std::string sections = fileText(work.path() / "sections");

@@ -1,6 +1,7 @@
 // The shipped modules in a real terminal, laid out as installed (beside the menu): the help and
 // the placeholders replace the menu, and any key brings the menu back in the same process; a
-// school's own module in the site folder comes before a placeholder.
+// school's own module in the site folder comes before a placeholder. (Funkenhatz has tests of its
+// own, funkenhatz_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,18 +14,18 @@
 namespace schul::e2e {
 namespace {
 
-// The modules beside the menu in bin/, the placeholder's other names linked to its file.
+// The modules beside the menu in bin/, the placeholder's other name linked to its file.
 void addShippedModules(const fs::path& bin) {
     fs::copy_file(std::string(kHilfen), bin / "hilfen.tbc");
+    fs::copy_file(std::string(kFunkhatz), bin / "funkhatz.tbc");
     fs::copy_file(std::string(kPlaceholder), bin / "tippfix.tbc");
-    for (const char* name : {"blinkhol.tbc", "funkhatz.tbc"})
-        fs::create_symlink("tippfix.tbc", bin / name);
+    fs::create_symlink("tippfix.tbc", bin / "blinkhol.tbc");
 }
 
 class ShippedModules : public SuiteLayout {
 protected:
     void SetUp() override {
-        if (kHilfen.empty() || kPlaceholder.empty())
+        if (kHilfen.empty() || kFunkhatz.empty() || kPlaceholder.empty())
             GTEST_SKIP() << "the modules are not part of this build";
         SuiteLayout::SetUp();
         addShippedModules(bin());
@@ -57,7 +58,6 @@ TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
     } cases[] = {
         {"1", "1. Fingerrennen", "tippfix.tbc"},
         {"2", "2. Lichterlesen", "blinkhol.tbc"},
-        {"3", "3. Funkenhatz", "funkhatz.tbc"},
     };
     startMenu();
     for (const auto& c : cases) {

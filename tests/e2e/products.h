@@ -19,8 +19,10 @@ inline constexpr std::string_view kListfds = SCHUL_LISTFDS;
 inline constexpr std::string_view kWahlSite = SCHUL_WAHL_SITE;
 inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
 
-// The modules the suite ships: the help, and the placeholder of the training programs.
+// The modules the suite ships: the help, the training programs built so far, and the placeholder
+// of the others.
 inline constexpr std::string_view kHilfen = SCHUL_HILFEN;
+inline constexpr std::string_view kFunkhatz = SCHUL_FUNKHATZ;
 inline constexpr std::string_view kPlaceholder = SCHUL_PLACEHOLDER;
 
 using test::blankScreen;

@@ -1,6 +1,7 @@
 // The page end to end in headless chromium: the start screen against the golden fixture, the
-// road of one visit to the puzzle typed as key events, the on-screen F10, the keys the page
-// keeps from the browser, the tones scheduled, and a missing module's report.
+// road of one visit to the puzzle typed as key events, a few sparks of Funkenhatz, the on-screen
+// F10, the keys the page keeps from the browser, the tones scheduled, and a missing module's
+// report.
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -88,6 +89,23 @@ function neighbourOfGap(board) {
   const [r, c] = neighbours[0];
   return 4 * r + c;
 }
+
+// Funkenhatz's field on the page: where the cursor (a block, or the spark inside it) and the
+// spark stand, as {row, col} of the field (rows 6..21, columns 3..78 of the screen).
+function sparkField(cells) {
+  const view = {cursor: null, spark: null};
+  for (let row = 1; row <= 16; ++row) {
+    for (let col = 1; col <= 76; ++col) {
+      const {ch, fg, bg} = cells[row + 4][col + 1];
+      if ((ch === '█' && fg === 7 && bg === 0) || (ch === '*' && fg === 0 && bg === 7)) view.cursor = {row, col};
+      if ((ch === '*' && fg === 14 && bg === 0) || (ch === '*' && fg === 0 && bg === 7)) view.spark = {row, col};
+    }
+  }
+  return view;
+}
+
+// "Funke  3 von 15" on row 4: the number of the spark alight.
+const sparkNumber = (text) => Number(text[3].slice(69, 71));
 
 describe('the suite in a browser', () => {
   let server;
@@ -338,6 +356,50 @@ describe('the suite in a browser', () => {
     const mostWaiting = Math.max(...tones.map(([queuedAt], i) =>
       tones.slice(0, i + 1).filter(([, start]) => start > queuedAt).length));
     assert.equal(mostWaiting, 32, 'the most tones waiting at once');
+    await page.close();
+  });
+
+  test('Funkenhatz: the title, sparks caught by every cursor key, and F10 back to the menu', async () => {
+    const page = await openSuite(browser, server.url);
+    await press(page, '3');
+    const title = cellDifferences(await screenCells(page), fixtureCells('funkenhatz_title.txt'));
+    assert.deepEqual(title.slice(0, 10), [], 'the title screen differs');
+    await press(page, '1');
+    for (const [number, catchKey] of [[1, 'Enter'], [2, 'Space'], [3, 'Enter']]) {
+      const text = await screenText(page);
+      assert.equal(sparkNumber(text), number, text.join('\n'));
+      const {spark} = sparkField(await screenCells(page));
+      assert.ok(spark, `spark ${number} is lit:\n${text.join('\n')}`);
+      // To the corners by the jumps, then along the row and the column to the spark.
+      await press(page, 'Home', 'PageUp');
+      assert.deepEqual(sparkField(await screenCells(page)).cursor, {row: 1, col: 1}, 'Pos1, Bild auf');
+      await press(page, 'End', 'PageDown');
+      assert.deepEqual(sparkField(await screenCells(page)).cursor, {row: 16, col: 76}, 'Ende, Bild ab');
+      await press(page, ...Array(76 - spark.col).fill('ArrowLeft'), ...Array(16 - spark.row).fill('ArrowUp'));
+      assert.deepEqual(sparkField(await screenCells(page)).cursor, spark, 'the arrows');
+      await press(page, 'ArrowRight', 'ArrowLeft', 'ArrowDown', 'ArrowUp');
+      await press(page, catchKey);
+      assert.equal(sparkNumber(await screenText(page)), number + 1, `spark ${number} caught`);
+    }
+    assert.equal(await toneCount(page), 0, 'no key beeped');
+    await page.screenshot({path: join(artefacts, 'funkenhatz-field.png')});
+    await press(page, 'F10');
+    await expectStartScreen(page, 'back from Funkenhatz');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('Funkenhatz: a spark of the second level goes out while the page waits for no key', async () => {
+    const page = await openSuite(browser, server.url);
+    await press(page, '3', '2');
+    assert.equal(sparkNumber(await screenText(page)), 1);
+    const lit = Date.now();
+    await page.waitForFunction(() => window.schulprog.screenText()[3].slice(69, 71) === ' 2',
+        {timeout: 30000});
+    const glow = Date.now() - lit;
+    assert.ok(glow >= 4000, `the spark glowed ${glow} ms`);
+    assert.equal(await state(page), 'waiting');
+    assert.equal(await toneCount(page), 0);
     await page.close();
   });
 

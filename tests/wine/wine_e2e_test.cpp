@@ -1,12 +1,13 @@
 // The Windows programs in a pseudo-terminal under wine, which turns the console into terminal
 // output: the start screen cell for cell in 16 colours, a visit to the puzzle and back with a
-// move, the beep on return, F10 out, a module that is missing and the placeholder. Wine's console takes the cell
-// route (it accepts VT processing but prints the sequences); its default colours (7 on 0) come
-// out as the terminal's default, which the harness reads as 7 on 0.
+// move, the beep on return, F10 out, a module that is missing and the placeholder. Wine's console
+// takes the cell route (it accepts VT processing but prints the sequences); its default colours (7
+// on 0) come out as the terminal's default, which the harness reads as 7 on 0.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "harness.h"
 #include "products.h"
 #include "puzzle_screen.h"
+#include "spark_screen.h"
 #include "suite_layout.h"
 
 namespace schul::e2e {
@@ -184,6 +186,47 @@ TEST_F(WineSuite, ThePlaceholderNamesTheSiteFolderAsWindowsWritesIt) {
     term->send("1");
     ASSERT_TRUE(term->waitForDump(expected, kWineTimeout)) << term->screen().text();
     term->send("x");
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+}
+
+// "3" starts Funkenhatz beside the menu: its title, three sparks of the first level caught by
+// the shortest way in xterm's cursor keys (each spark's number goes on only when the way ended
+// on it), and F10 back to the menu.
+TEST_F(WineSuite, AFewSparksOfFunkenhatzAndBack) {
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules/funkhatz.tbc",
+                  bin() / "funkhatz.tbc");
+    const std::map<funkenhatz::Move, std::string_view> keys = {
+        {funkenhatz::Move::up, xterm::kUp},     {funkenhatz::Move::down, xterm::kDown},
+        {funkenhatz::Move::left, xterm::kLeft}, {funkenhatz::Move::right, xterm::kRight},
+        {funkenhatz::Move::rowStart, "\x1b[H"}, {funkenhatz::Move::rowEnd, "\x1b[F"},
+        {funkenhatz::Move::topRow, "\x1b[5~"},  {funkenhatz::Move::bottomRow, "\x1b[6~"},
+    };
+    start();
+    waitForStartScreen();
+    term->send("3");
+    ASSERT_TRUE(term->waitForDump(fixtureText("funkenhatz_title.txt"), kWineTimeout));
+    term->send("1");
+    for (int number = 1; number <= 4; ++number) {
+        SCOPED_TRACE(number);
+        test::SparkFieldView view;
+        ASSERT_TRUE(term->waitFor(
+            [&](const Screen& s) {
+                const ScreenModel m = s.toModel();
+                if (!test::showsSparkField(m) || test::sparkNumberOn(m) != number) return false;
+                view = test::sparkFieldOf(m);
+                return view.cursors == 1 && view.sparks == 1 && view.cursor != view.spark;
+            },
+            kWineTimeout, "the spark lit"));
+        if (number == 4) break;
+        std::string bytes;
+        for (const auto move : test::shortestSparkWay(*view.cursor, *view.spark))
+            bytes += keys.at(move);
+        term->send(bytes + "\r");
+    }
+    EXPECT_TRUE(term->bells().empty()) << "no key beeped";
+    term->send(xterm::kF10);
     ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
     term->send(xterm::kF10);
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();

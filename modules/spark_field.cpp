@@ -1,0 +1,79 @@
+// The field's moves and the shortest way to a spark.
+#include "spark_field.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace schul::funkenhatz {
+namespace {
+
+// Key strings of the cursor keys: NUL and the PC scan code.
+constexpr struct {
+    char scanCode;
+    Move move;
+} kCursorKeys[] = {
+    {72, Move::up},       {80, Move::down},   {75, Move::left},   {77, Move::right},
+    {71, Move::rowStart}, {79, Move::rowEnd}, {73, Move::topRow}, {81, Move::bottomRow},
+};
+
+// Each move changes the row or the column alone, so a way splits into a way along the row and one
+// along the column. Along a line of `length` places a way either walks, or jumps to one end and
+// walks from there (a jump before the last one is wasted).
+int fewestAlong(int length, int from, int to) {
+    const int walk = std::abs(to - from);
+    const int fromStart = 1 + (to - 1);
+    const int fromEnd = 1 + (length - to);
+    return std::min({walk, fromStart, fromEnd});
+}
+
+}  // namespace
+
+std::optional<Move> moveOfKey(std::string_view key) {
+    if (key.size() != 2 || key[0] != '\0') return std::nullopt;
+    for (const auto& [scanCode, move] : kCursorKeys)
+        if (key[1] == scanCode) return move;
+    return std::nullopt;
+}
+
+bool catchesSpark(std::string_view key) {
+    return key == "\r" || key == " ";
+}
+
+std::optional<Place> moved(const Field& field, Place from, Move move) {
+    Place to = from;
+    switch (move) {
+        case Move::up:
+            --to.row;
+            break;
+        case Move::down:
+            ++to.row;
+            break;
+        case Move::left:
+            --to.col;
+            break;
+        case Move::right:
+            ++to.col;
+            break;
+        case Move::rowStart:
+            to.col = 1;
+            break;
+        case Move::rowEnd:
+            to.col = field.cols;
+            break;
+        case Move::topRow:
+            to.row = 1;
+            break;
+        case Move::bottomRow:
+            to.row = field.rows;
+            break;
+    }
+    if (!field.contains(to)) return std::nullopt;
+    return to;
+}
+
+int fewestKeys(const Field& field, Place from, Place spark) {
+    return fewestAlong(field.rows, from.row, spark.row) +
+           fewestAlong(field.cols, from.col, spark.col) + 1;
+}
+
+}  // namespace schul::funkenhatz
