@@ -39,16 +39,18 @@ package:
 	@BUILD=$(BUILD) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/package.sh
 
 # The browser build: build-web/ holds the page (index.html, schulprog.js, schulprog.wasm and the
-# page's assets). Debian's emscripten finds its own node modules through NODE_PATH.
+# page's assets). Debian's emscripten finds its own node modules through NODE_PATH. `make serve`
+# serves it on HOST (127.0.0.1; 0.0.0.0 for the machines of a class) and PORT.
 WEB_BUILD ?= build-web
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 PORT ?= 8000
+HOST ?= 127.0.0.1
 
 web:
 	@scripts/install-web-deps.sh
 	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null \
 	  -DCMAKE_TOOLCHAIN_FILE=$$($(WEB_ENV) em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target schulprog_page
 
 test-web: web
 	@scripts/install-web-deps.sh --tests
@@ -57,8 +59,7 @@ test-web: web
 	@node --test tests/web/
 
 serve: web
-	@echo "The suite: http://localhost:$(PORT)/ (Ctrl-C ends the server)"
-	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	@python3 scripts/serve.py --host $(HOST) --port $(PORT) $(WEB_BUILD)
 
 bench-web: web
 	@scripts/install-web-deps.sh --tests

@@ -1,7 +1,8 @@
 // The page around the suite's module (schulprog.js): the 80 x 25 text screen drawn on a canvas
 // (box and block characters drawn as shapes that fill their cells), the keyboard and the
 // on-screen keys, the beep through Web Audio, and the screen as text for screen readers and
-// tests.
+// tests. Its state is kept in parts, each the only writer of its own: the screen, the session,
+// the tones, the layout and the keys; the service worker (sw.js) keeps the page's files.
 //
 // window.schulprog, for scripts and tests:
 //   screenText()   the 25 rows shown, each a string of 80 characters
@@ -19,273 +20,44 @@
 (function () {
   const ROWS = 25;
   const COLS = 80;
-  // A cell has the shape of one of the VGA text mode's 720 x 400.
-  const CELL_WIDTH = 9;
-  const CELL_HEIGHT = 16;
-  const FONT = '"DejaVu Sans Mono", "Noto Sans Mono", Cousine, Consolas, Menlo, ' +
-      '"Liberation Mono", "Courier New", monospace';
-  // The VGA text palette in PC colour order, from the module's table (colour 6 is brown).
-  let VGA = new Array(16).fill('#000000');
-  const KEY_F10 = 256 + 68;
   const TAKEN_FROM_BROWSER = 65536;
-  const TONE_LOG_LENGTH = 64;
 
-  let module = null;
-  let state = 'loading';
-  let idleWaiters = [];
-  // The code point shown for each code page 437 byte, from the module's table.
-  let glyphs = new Array(256).fill(' ');
+  // The module loads while the page sets itself up, its code compiled from the start of the
+  // page on (index.html). A failure names the file it came from.
+  const loading = typeof createSchulprog !== 'function' ? Promise.reject('schulprog.js')
+    : new Promise((resolve, reject) => {
+      const code = window.schulprogCode;
+      const instantiateWasm = (imports, receive) => {
+        code.then((module) => WebAssembly.instantiate(module, imports)
+            .then((instance) => receive(instance, module))).catch(reject);
+        return {};
+      };
+      createSchulprog(code ? {schulPage: null, instantiateWasm} : {schulPage: null})
+          .then(resolve, reject);
+    }).catch(() => Promise.reject('schulprog.wasm'));
 
-  // The module loads while the page sets itself up.
-  const loading = createSchulprog({schulPage: null});
-
-  // --- The screen: what the program last showed, and what the canvas shows.
-  const shown = new Uint8Array(ROWS * COLS * 2);  // code page 437 byte and attribute per cell
-  for (let i = 0; i < ROWS * COLS; ++i) {
-    shown[2 * i] = 0x20;
-    shown[2 * i + 1] = 0x07;
-  }
-  const shownCursor = {row: 1, col: 1, visible: false};
-  const drawn = new Int32Array(ROWS * COLS).fill(-1);  // byte and attribute drawn, -1 unknown
-  const drawnCursor = {index: -1};
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', {alpha: false});
-  let cellW = CELL_WIDTH;
-  let cellH = CELL_HEIGHT;
-  let line = 1;  // thickness of a box line, in device pixels
-  let baseline = 12;
-  let frameQueued = false;
-  let firstScreenMarked = false;
-
-  // Scales the screen to the window in whole device pixels per cell, the cells keeping their
-  // shape, and draws it all again.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const controls = document.getElementById('controls').getBoundingClientRect().height;
-    const width = Math.max(1, window.innerWidth - 16);
-    const height = Math.max(1, window.innerHeight - controls - 16);
-    const scale = Math.min(width / (COLS * CELL_WIDTH), height / (ROWS * CELL_HEIGHT));
-    // The height follows from the width, so that small cells keep their shape too.
-    const heightFor = (w) => Math.round(w * CELL_HEIGHT / CELL_WIDTH);
-    cellW = Math.max(4, Math.floor(CELL_WIDTH * scale * ratio));
-    while (cellW > 4 && ROWS * heightFor(cellW) > height * ratio) --cellW;
-    cellH = heightFor(cellW);
-    canvas.width = COLS * cellW;
-    canvas.height = ROWS * cellH;
-    canvas.style.width = `${canvas.width / ratio}px`;
-    canvas.style.height = `${canvas.height / ratio}px`;
-    line = Math.max(1, Math.round(cellH / CELL_HEIGHT));
-    let size = Math.floor(cellH * 0.85);
-    context.font = `${size}px ${FONT}`;
-    const advance = context.measureText('M').width;
-    if (advance > cellW) size = Math.floor(size * cellW / advance);
-    context.font = `${size}px ${FONT}`;
-    context.textAlign = 'center';
-    context.textBaseline = 'alphabetic';
-    baseline = Math.round(cellH * 0.78);
-    drawn.fill(-1);
-    drawnCursor.index = -1;
-    requestDraw();
-  }
-  let fitQueued = false;
-  window.addEventListener('resize', () => {
-    if (fitQueued) return;
-    fitQueued = true;
-    requestAnimationFrame(() => {
-      fitQueued = false;
-      fit();
-    });
-  });
-
-  // Box drawing characters by their arms: up, right, down, left; 1 a single line, 2 a double.
-  const BOX_ARMS = {
-    0x2500: [0, 1, 0, 1], 0x2502: [1, 0, 1, 0], 0x250c: [0, 1, 1, 0], 0x2510: [0, 0, 1, 1],
-    0x2514: [1, 1, 0, 0], 0x2518: [1, 0, 0, 1], 0x251c: [1, 1, 1, 0], 0x2524: [1, 0, 1, 1],
-    0x252c: [0, 1, 1, 1], 0x2534: [1, 1, 0, 1], 0x253c: [1, 1, 1, 1], 0x2550: [0, 2, 0, 2],
-    0x2551: [2, 0, 2, 0], 0x2552: [0, 2, 1, 0], 0x2553: [0, 1, 2, 0], 0x2554: [0, 2, 2, 0],
-    0x2555: [0, 0, 1, 2], 0x2556: [0, 0, 2, 1], 0x2557: [0, 0, 2, 2], 0x2558: [1, 2, 0, 0],
-    0x2559: [2, 1, 0, 0], 0x255a: [2, 2, 0, 0], 0x255b: [1, 0, 0, 2], 0x255c: [2, 0, 0, 1],
-    0x255d: [2, 0, 0, 2], 0x255e: [1, 2, 1, 0], 0x255f: [2, 1, 2, 0], 0x2560: [2, 2, 2, 0],
-    0x2561: [1, 0, 1, 2], 0x2562: [2, 0, 2, 1], 0x2563: [2, 0, 2, 2], 0x2564: [0, 2, 1, 2],
-    0x2565: [0, 1, 2, 1], 0x2566: [0, 2, 2, 2], 0x2567: [1, 2, 0, 2], 0x2568: [2, 1, 0, 1],
-    0x2569: [2, 2, 0, 2], 0x256a: [1, 2, 1, 2], 0x256b: [2, 1, 2, 1], 0x256c: [2, 2, 2, 2],
+  // What the page takes from the module once it has loaded: the code point shown for each code
+  // page 437 byte, the VGA palette in PC colour order (colour 6 is brown), and its key mapping.
+  const suite = {
+    module: null,
+    glyphs: new Array(256).fill(' '),
+    vga: new Array(16).fill('#000000'),
   };
-  // Block characters as the part of the cell they fill: [left, top, right, bottom] in 0..1.
-  const BLOCKS = {
-    0x2588: [0, 0, 1, 1], 0x2580: [0, 0, 1, 0.5], 0x2584: [0, 0.5, 1, 1],
-    0x258c: [0, 0, 0.5, 1], 0x2590: [0.5, 0, 1, 1],
-  };
-  // Shades as the share of the foreground.
-  const SHADES = {0x2591: 0.25, 0x2592: 0.5, 0x2593: 0.75};
 
-  // One cell's box drawing. A single line lies on [c, c + line) across the cell's middle, a
-  // double one on the two lines beside it; where arms of both kinds meet, each line runs on to
-  // the line of the other arm it joins, so that corners and junctions close.
-  function drawBox(x, y, [up, right, down, left]) {
-    const t = line;
-    const cx = x + Math.floor((cellW - t) / 2);
-    const cy = y + Math.floor((cellH - t) / 2);
-    const across = (x0, x1, top) => context.fillRect(x0, top, x1 - x0, t);
-    const along = (y0, y1, leftEdge) => context.fillRect(leftEdge, y0, t, y1 - y0);
-    const doubleUpDown = up === 2 || down === 2;
-    const doubleSides = left === 2 || right === 2;
-    // Where a horizontal line at `side` (-1 above, +1 below the middle) meets the vertical arms:
-    // the inner line of a double arm on that side, the outer one of a double arm opposite.
-    const meetX = (side, inner, outer, plain) => {
-      const near = side < 0 ? up : down;
-      const far = side < 0 ? down : up;
-      return near === 2 ? inner : far === 2 ? outer : plain;
-    };
-    const meetY = (side, inner, outer, plain) => {
-      const near = side < 0 ? left : right;
-      const far = side < 0 ? right : left;
-      return near === 2 ? inner : far === 2 ? outer : plain;
-    };
-    if (right === 1) across(doubleUpDown ? cx + t : cx, x + cellW, cy);
-    if (left === 1) across(x, doubleUpDown ? cx : cx + t, cy);
-    if (down === 1) along(doubleSides ? cy + t : cy, y + cellH, cx);
-    if (up === 1) along(y, doubleSides ? cy : cy + t, cx);
-    for (const side of [-1, 1]) {
-      const offset = side * t;
-      if (right === 2) across(meetX(side, cx + t, cx - t, cx), x + cellW, cy + offset);
-      if (left === 2) across(x, meetX(side, cx, cx + 2 * t, cx + t), cy + offset);
-      if (down === 2) along(meetY(side, cy + t, cy - t, cy), y + cellH, cx + offset);
-      if (up === 2) along(y, meetY(side, cy, cy + 2 * t, cy + t), cx + offset);
-    }
-  }
-
-  function mix(a, b, share) {
-    const channel = (colour, i) => parseInt(colour.slice(1 + 2 * i, 3 + 2 * i), 16);
-    const out = [0, 1, 2].map((i) => Math.round(channel(a, i) * share + channel(b, i) * (1 - share)));
-    return `rgb(${out.join(',')})`;
-  }
-
-  function drawCell(index) {
-    const x = (index % COLS) * cellW;
-    const y = Math.floor(index / COLS) * cellH;
-    const attribute = shown[2 * index + 1];
-    const fg = VGA[attribute & 0x0f];
-    const bg = VGA[(attribute >> 4) & 0x07];
-    const cp = glyphs[shown[2 * index]].codePointAt(0);
-    context.fillStyle = cp in SHADES ? mix(fg, bg, SHADES[cp]) : bg;
-    context.fillRect(x, y, cellW, cellH);
-    if (cp === 0x20 || cp === 0xa0 || cp in SHADES) return;
-    context.fillStyle = fg;
-    if (cp in BOX_ARMS) {
-      drawBox(x, y, BOX_ARMS[cp]);
-    } else if (cp in BLOCKS) {
-      const [l, t, r, b] = BLOCKS[cp];
-      const x0 = Math.floor(cellW * l);
-      const y0 = Math.floor(cellH * t);
-      context.fillRect(x + x0, y + y0, Math.floor(cellW * r) - x0, Math.floor(cellH * b) - y0);
-    } else {
-      context.fillText(glyphs[shown[2 * index]], x + cellW / 2, y + baseline);
-    }
-  }
-
-  function requestDraw() {
-    if (frameQueued) return;
-    frameQueued = true;
-    requestAnimationFrame(draw);
-  }
-
-  // Draws the cells that changed since the last frame, and the cursor where it is shown.
-  function draw() {
-    frameQueued = false;
-    for (let i = 0; i < ROWS * COLS; ++i) {
-      const cell = (shown[2 * i] << 8) | shown[2 * i + 1];
-      if (drawn[i] !== cell || i === drawnCursor.index) {
-        drawCell(i);
-        drawn[i] = cell;
-      }
-    }
-    drawnCursor.index = -1;
-    if (shownCursor.visible) {
-      const index = (shownCursor.row - 1) * COLS + (shownCursor.col - 1);
-      context.fillStyle = VGA[shown[2 * index + 1] & 0x0f];
-      context.fillRect((index % COLS) * cellW, Math.floor(index / COLS) * cellH + cellH - 2 * line,
-          cellW, line);
-      drawnCursor.index = index;
-    }
-    settle();
-  }
-
-  // --- The screen as text.
-  const screenTextElement = document.getElementById('screen-text');
-
-  function screenText() {
-    const rows = [];
-    for (let row = 0; row < ROWS; ++row) {
-      let text = '';
-      for (let col = 0; col < COLS; ++col) text += glyphs[shown[2 * (row * COLS + col)]];
-      rows.push(text);
-    }
-    return rows;
-  }
-
-  function screenCells() {
-    const rows = [];
-    for (let row = 0; row < ROWS; ++row) {
-      const cells = [];
-      for (let col = 0; col < COLS; ++col) {
-        const i = row * COLS + col;
-        const attribute = shown[2 * i + 1];
-        cells.push({ch: glyphs[shown[2 * i]], fg: attribute & 0x0f, bg: (attribute >> 4) & 0x07});
-      }
-      rows.push(cells);
-    }
-    return rows;
-  }
-
-  function isIdle() {
-    return !frameQueued && (state === 'waiting' || state === 'ended');
-  }
-
-  // Once the program waits (or has ended) and its screen is drawn: the text copy follows, and
-  // those waiting for that moment go on.
-  function settle() {
-    if (!isIdle()) return;
-    const text = screenText().map((row) => row.trimEnd()).join('\n');
-    if (screenTextElement.textContent !== text) screenTextElement.textContent = text;
-    if (!firstScreenMarked) {
-      firstScreenMarked = true;  // for the benchmark
-      performance.mark('schulprog-first-screen-drawn');
-    }
-    const waiters = idleWaiters;
-    idleWaiters = [];
-    waiters.forEach((resolve) => resolve());
-  }
-
-  function setState(next) {
-    state = next;
-    settle();
-  }
-
-  // --- The keyboard: keys wait in order until the program takes them.
-  const keys = [];
-  let keyWaiter = null;
-
-  function typeKey(code) {
-    if (state === 'ended' || state === 'loading') return;
-    if (keyWaiter) {
-      const resolve = keyWaiter;
-      keyWaiter = null;
-      state = 'running';
-      resolve(code);
-    } else {
-      keys.push(code);
-    }
-  }
-
-  function modifiers(event) {
-    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-        (event.metaKey ? 8 : 0);
+  function adoptModule(instance) {
+    suite.module = instance;
+    suite.glyphs = suite.glyphs.map((_, byte) =>
+      String.fromCodePoint(instance._schul_cp437_code_point(byte)));
+    suite.vga = suite.vga.map((_, pc) =>
+      '#' + instance._schul_vga_colour(pc).toString(16).padStart(6, '0'));
   }
 
   // The module's key mapping, called directly: while the program waits, ccall would take the
-  // call for the end of that wait.
+  // call for the end of that wait. Gives the page's key code, plus TAKEN_FROM_BROWSER where the
+  // browser is not to act on the event, or -1 for no key.
   const encoder = new TextEncoder();
   function mapKey(key, code, bits) {
+    const module = suite.module;
     const stack = module.stackSave();
     const text = (value) => {
       const bytes = encoder.encode(value);
@@ -301,171 +73,763 @@
     }
   }
 
-  window.addEventListener('keydown', (event) => {
-    startAudio();
-    if (!module || state === 'ended' || event.isComposing) return;
-    const mapped = mapKey(event.key, event.code, modifiers(event));
-    if (mapped < 0) return;
-    if (mapped >= TAKEN_FROM_BROWSER) event.preventDefault();
-    typeKey(mapped % TAKEN_FROM_BROWSER);
-  }, true);
+  // --- The screen: what the program last showed, and what the canvas shows of it. ---
+  const screen = (function () {
+    // A cell has the shape of one of the VGA text mode's 720 x 400.
+    const CELL_WIDTH = 9;
+    const CELL_HEIGHT = 16;
+    const FONT = '"DejaVu Sans Mono", "Noto Sans Mono", Cousine, Consolas, Menlo, ' +
+        '"Liberation Mono", "Courier New", monospace';
+    const BLANK = (0x20 << 8) | 0x07;
 
-  // On-screen keys: F10, and on touch screens the digits. They never take the focus, so that
-  // a real keyboard's Enter or Space does not press them.
-  function onScreenKey(button, code) {
-    button.addEventListener('pointerdown', (event) => event.preventDefault());
-    button.addEventListener('click', () => {
-      startAudio();
-      typeKey(code);
-    });
-  }
-  onScreenKey(document.getElementById('f10'), KEY_F10);
-  const digits = document.getElementById('digits');
-  for (let d = 0; d <= 9; ++d) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.tabIndex = -1;
-    button.textContent = String(d);
-    onScreenKey(button, 48 + d);
-    digits.appendChild(button);
-  }
-  digits.hidden = !(window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window);
+    const shown = new Uint8Array(ROWS * COLS * 2);  // code page 437 byte and attribute per cell
+    for (let i = 0; i < ROWS * COLS; ++i) {
+      shown[2 * i] = 0x20;
+      shown[2 * i + 1] = 0x07;
+    }
+    const shownCursor = {row: 1, col: 1, visible: false};
+    const drawn = new Int32Array(ROWS * COLS);  // byte and attribute drawn in each cell
+    let drawnCursor = -1;
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d', {alpha: false});
+    const textCopy = document.getElementById('screen-text');
+    // The cell's size and a box line's thickness in device pixels, for device pixels of `ratio`
+    // CSS pixels; the characters' baseline, and their inset in the cell; whether the characters
+    // of a run are drawn in one call.
+    const geometry = {cellW: CELL_WIDTH, cellH: CELL_HEIGHT, ratio: 0, line: 1, baseline: 12,
+      inset: 0, runs: false};
+    const advances = new Map();  // the width of each character drawn, in the font of the cells
+    let frameQueued = false;
+    let afterFrame = () => {};
+
+    // Scales the screen to the room the page leaves it, in whole device pixels per cell, the
+    // cells keeping their shape. A canvas of a new size is black, as blank cells are.
+    function fit(room) {
+      const ratio = window.devicePixelRatio || 1;
+      const width = Math.max(1, room.width);
+      const height = Math.max(1, room.height);
+      const scale = Math.min(width / (COLS * CELL_WIDTH), height / (ROWS * CELL_HEIGHT));
+      // The height follows from the width, so that small cells keep their shape too.
+      const heightFor = (w) => Math.round(w * CELL_HEIGHT / CELL_WIDTH);
+      let cellW = Math.max(4, Math.floor(CELL_WIDTH * scale * ratio));
+      while (cellW > 4 && ROWS * heightFor(cellW) > height * ratio) --cellW;
+      const cellH = heightFor(cellW);
+      if (canvas.width === COLS * cellW && canvas.height === ROWS * cellH &&
+          geometry.ratio === ratio) {
+        return;  // the size it has: what it shows stays
+      }
+      canvas.width = COLS * cellW;
+      canvas.height = ROWS * cellH;
+      canvas.style.width = `${canvas.width / ratio}px`;
+      canvas.style.height = `${canvas.height / ratio}px`;
+      let size = Math.floor(cellH * 0.85);
+      context.font = `${size}px ${FONT}`;
+      const advance = context.measureText('M').width;
+      if (advance > cellW) size = Math.floor(size * cellW / advance);
+      context.font = `${size}px ${FONT}`;
+      context.textAlign = 'left';
+      context.textBaseline = 'alphabetic';
+      if ('fontKerning' in context) context.fontKerning = 'none';
+      const spacing = cellW - context.measureText('M').width;
+      // Where the browser spaces the characters of a text, a run of them is one call.
+      if ('letterSpacing' in context) context.letterSpacing = `${spacing}px`;
+      Object.assign(geometry, {
+        cellW, cellH, ratio, line: Math.max(1, Math.round(cellH / CELL_HEIGHT)),
+        baseline: Math.round(cellH * 0.78), inset: spacing / 2,
+        runs: Math.abs(parseFloat(context.letterSpacing) - spacing) < 0.01,
+      });
+      advances.clear();
+      shapes.clear();
+      fill = '';
+      drawn.fill(BLANK);
+      drawnCursor = -1;
+      requestDraw();
+    }
+
+    // Box drawing characters by their arms: up, right, down, left; 1 a single line, 2 a double.
+    const BOX_ARMS = {
+      0x2500: [0, 1, 0, 1], 0x2502: [1, 0, 1, 0], 0x250c: [0, 1, 1, 0], 0x2510: [0, 0, 1, 1],
+      0x2514: [1, 1, 0, 0], 0x2518: [1, 0, 0, 1], 0x251c: [1, 1, 1, 0], 0x2524: [1, 0, 1, 1],
+      0x252c: [0, 1, 1, 1], 0x2534: [1, 1, 0, 1], 0x253c: [1, 1, 1, 1], 0x2550: [0, 2, 0, 2],
+      0x2551: [2, 0, 2, 0], 0x2552: [0, 2, 1, 0], 0x2553: [0, 1, 2, 0], 0x2554: [0, 2, 2, 0],
+      0x2555: [0, 0, 1, 2], 0x2556: [0, 0, 2, 1], 0x2557: [0, 0, 2, 2], 0x2558: [1, 2, 0, 0],
+      0x2559: [2, 1, 0, 0], 0x255a: [2, 2, 0, 0], 0x255b: [1, 0, 0, 2], 0x255c: [2, 0, 0, 1],
+      0x255d: [2, 0, 0, 2], 0x255e: [1, 2, 1, 0], 0x255f: [2, 1, 2, 0], 0x2560: [2, 2, 2, 0],
+      0x2561: [1, 0, 1, 2], 0x2562: [2, 0, 2, 1], 0x2563: [2, 0, 2, 2], 0x2564: [0, 2, 1, 2],
+      0x2565: [0, 1, 2, 1], 0x2566: [0, 2, 2, 2], 0x2567: [1, 2, 0, 2], 0x2568: [2, 1, 0, 1],
+      0x2569: [2, 2, 0, 2], 0x256a: [1, 2, 1, 2], 0x256b: [2, 1, 2, 1], 0x256c: [2, 2, 2, 2],
+    };
+    // Block characters as the part of the cell they fill: [left, top, right, bottom] in 0..1.
+    const BLOCKS = {
+      0x2588: [0, 0, 1, 1], 0x2580: [0, 0, 1, 0.5], 0x2584: [0, 0.5, 1, 1],
+      0x258c: [0, 0, 0.5, 1], 0x2590: [0.5, 0, 1, 1],
+    };
+    // Shades as the share of the foreground.
+    const SHADES = {0x2591: 0.25, 0x2592: 0.5, 0x2593: 0.75};
+
+    // A box drawing character's rectangles in a cell at (0, 0). A single line lies on
+    // [c, c + line) across the cell's middle, a double one on the two lines beside it; where arms
+    // of both kinds meet, each line runs on to the line of the other arm it joins, so that
+    // corners and junctions close.
+    function boxRects([up, right, down, left]) {
+      const {cellW, cellH, line: t} = geometry;
+      const rects = [];
+      const cx = Math.floor((cellW - t) / 2);
+      const cy = Math.floor((cellH - t) / 2);
+      const across = (x0, x1, top) => rects.push([x0, top, x1 - x0, t]);
+      const along = (y0, y1, leftEdge) => rects.push([leftEdge, y0, t, y1 - y0]);
+      const doubleUpDown = up === 2 || down === 2;
+      const doubleSides = left === 2 || right === 2;
+      // Where a horizontal line at `side` (-1 above, +1 below the middle) meets the vertical
+      // arms: the inner line of a double arm on that side, the outer one of a double arm
+      // opposite.
+      const meetX = (side, inner, outer, plain) => {
+        const near = side < 0 ? up : down;
+        const far = side < 0 ? down : up;
+        return near === 2 ? inner : far === 2 ? outer : plain;
+      };
+      const meetY = (side, inner, outer, plain) => {
+        const near = side < 0 ? left : right;
+        const far = side < 0 ? right : left;
+        return near === 2 ? inner : far === 2 ? outer : plain;
+      };
+      if (right === 1) across(doubleUpDown ? cx + t : cx, cellW, cy);
+      if (left === 1) across(0, doubleUpDown ? cx : cx + t, cy);
+      if (down === 1) along(doubleSides ? cy + t : cy, cellH, cx);
+      if (up === 1) along(0, doubleSides ? cy : cy + t, cx);
+      for (const side of [-1, 1]) {
+        const offset = side * t;
+        if (right === 2) across(meetX(side, cx + t, cx - t, cx), cellW, cy + offset);
+        if (left === 2) across(0, meetX(side, cx, cx + 2 * t, cx + t), cy + offset);
+        if (down === 2) along(meetY(side, cy + t, cy - t, cy), cellH, cx + offset);
+        if (up === 2) along(0, meetY(side, cy, cy + 2 * t, cy + t), cx + offset);
+      }
+      return rects;
+    }
+
+    // A block character's rectangle in a cell at (0, 0).
+    function blockRects([l, t, r, b]) {
+      const {cellW, cellH} = geometry;
+      const x0 = Math.floor(cellW * l);
+      const y0 = Math.floor(cellH * t);
+      return [[x0, y0, Math.floor(cellW * r) - x0, Math.floor(cellH * b) - y0]];
+    }
+
+    // The rectangles of a box or block character, worked out once for the cells' size.
+    const shapes = new Map();
+    function shapeOf(cp) {
+      if (!shapes.has(cp)) {
+        shapes.set(cp, cp in BOX_ARMS ? boxRects(BOX_ARMS[cp]) : blockRects(BLOCKS[cp]));
+      }
+      return shapes.get(cp);
+    }
+
+    function mix(a, b, share) {
+      const channel = (colour, i) => parseInt(colour.slice(1 + 2 * i, 3 + 2 * i), 16);
+      const out = [0, 1, 2].map((i) =>
+        Math.round(channel(a, i) * share + channel(b, i) * (1 - share)));
+      return `rgb(${out.join(',')})`;
+    }
+
+    // The colour to fill with; set only when it changes, as setting it costs as much as a fill.
+    let fill = '';
+    function setFill(colour) {
+      if (colour === fill) return;
+      context.fillStyle = colour;
+      fill = colour;
+    }
+
+    // A character's own width (the browser measures it with the spacing of a run).
+    function advanceOf(glyph) {
+      if (!advances.has(glyph)) {
+        const spacing = geometry.runs ? 2 * geometry.inset : 0;
+        advances.set(glyph, context.measureText(glyph).width - spacing);
+      }
+      return advances.get(glyph);
+    }
+
+    // One cell's background (unless it shows it already: it was blank on it), and its character
+    // unless that is text of the font's own width, which goes into `run` (a blank continues a
+    // run); gives whether the run goes on.
+    function drawCell(index, before, run) {
+      const {cellW, cellH, baseline} = geometry;
+      const x = (index % COLS) * cellW;
+      const y = Math.floor(index / COLS) * cellH;
+      const attribute = shown[2 * index + 1];
+      const background = (attribute >> 4) & 0x07;
+      const fg = suite.vga[attribute & 0x0f];
+      const bg = suite.vga[background];
+      const glyph = suite.glyphs[shown[2 * index]];
+      const cp = glyph.codePointAt(0);
+      const blankBefore = before >> 8 === 0x20 && ((before >> 4) & 0x07) === background;
+      if (!blankBefore || cp in SHADES) {
+        setFill(cp in SHADES ? mix(fg, bg, SHADES[cp]) : bg);
+        context.fillRect(x, y, cellW, cellH);
+      }
+      if (cp === 0x20 || cp === 0xa0) return run.continueWithBlank(index);
+      if (cp in SHADES) return false;
+      const textWidth = cellW - 2 * geometry.inset;
+      if (!(cp in BOX_ARMS) && !(cp in BLOCKS) && geometry.runs &&
+          Math.abs(advanceOf(glyph) - textWidth) < 0.01) {
+        run.add(index, glyph, fg);
+        return true;
+      }
+      setFill(fg);
+      if (cp in BOX_ARMS || cp in BLOCKS) {
+        for (const [rx, ry, w, h] of shapeOf(cp)) context.fillRect(x + rx, y + ry, w, h);
+      } else {
+        context.fillText(glyph, x + (cellW - advanceOf(glyph)) / 2, y + baseline);
+      }
+      return false;
+    }
+
+    // Characters of one colour in adjacent cells of a row, drawn in one call once the run ends.
+    const run = {
+      start: -1, text: '', fg: '',
+      add(index, glyph, fg) {
+        if (this.text && (fg !== this.fg || index !== this.start + this.text.length)) this.end();
+        if (!this.text) Object.assign(this, {start: index, fg});
+        this.text += glyph;
+      },
+      continueWithBlank(index) {
+        if (!this.text || index !== this.start + this.text.length) return false;
+        this.text += ' ';
+        return true;
+      },
+      end() {
+        if (!this.text) return;
+        const {cellW, cellH, baseline, inset} = geometry;
+        setFill(this.fg);
+        context.fillText(this.text.trimEnd(), (this.start % COLS) * cellW + inset,
+            Math.floor(this.start / COLS) * cellH + baseline);
+        this.text = '';
+      },
+    };
+
+    function requestDraw() {
+      if (frameQueued) return;
+      frameQueued = true;
+      requestAnimationFrame(draw);
+    }
+
+    // Draws the cells that changed since the last frame, and the cursor where it is shown.
+    function draw() {
+      frameQueued = false;
+      for (let i = 0; i < ROWS * COLS; ++i) {
+        const cell = (shown[2 * i] << 8) | shown[2 * i + 1];
+        if (i % COLS === 0) run.end();
+        if (drawn[i] !== cell || i === drawnCursor) {
+          if (!drawCell(i, i === drawnCursor ? -1 : drawn[i], run)) run.end();
+          drawn[i] = cell;
+        } else {
+          run.end();
+        }
+      }
+      run.end();
+      drawnCursor = -1;
+      if (shownCursor.visible) {
+        const {cellW, cellH, line} = geometry;
+        const index = (shownCursor.row - 1) * COLS + (shownCursor.col - 1);
+        setFill(suite.vga[shown[2 * index + 1] & 0x0f]);
+        context.fillRect((index % COLS) * cellW,
+            Math.floor(index / COLS) * cellH + cellH - 2 * line, cellW, line);
+        drawnCursor = index;
+      }
+      afterFrame();
+    }
+
+    function text() {
+      const rows = [];
+      for (let row = 0; row < ROWS; ++row) {
+        let line = '';
+        for (let col = 0; col < COLS; ++col) line += suite.glyphs[shown[2 * (row * COLS + col)]];
+        rows.push(line);
+      }
+      return rows;
+    }
+
+    function cells() {
+      const rows = [];
+      for (let row = 0; row < ROWS; ++row) {
+        const line = [];
+        for (let col = 0; col < COLS; ++col) {
+          const i = row * COLS + col;
+          const attribute = shown[2 * i + 1];
+          line.push({ch: suite.glyphs[shown[2 * i]], fg: attribute & 0x0f,
+            bg: (attribute >> 4) & 0x07});
+        }
+        rows.push(line);
+      }
+      return rows;
+    }
+
+    return {
+      fit,
+      // The program's screen: 25 x 80 cells of byte and attribute, the cursor at row and
+      // column 1.., drawn where `visible`.
+      show(newCells, row, col, visible) {
+        shown.set(newCells);
+        Object.assign(shownCursor, {row, col, visible});
+        requestDraw();
+      },
+      drawing: () => frameQueued,
+      // `callback` runs after every frame drawn.
+      onFrame(callback) {
+        afterFrame = callback;
+      },
+      // The text copy for screen readers follows the screen where it is at rest.
+      updateTextCopy() {
+        const copy = text().map((row) => row.trimEnd()).join('\n');
+        if (textCopy.textContent !== copy) textCopy.textContent = copy;
+      },
+      text,
+      cells,
+    };
+  })();
+
+  // --- The session: what the program is doing, and those waiting for it to fall idle. ---
+  const session = (function () {
+    let state = 'loading';
+    let idleWaiters = [];
+    let firstScreenMarked = false;
+    const restart = document.getElementById('restart');
+
+    function isIdle() {
+      return !screen.drawing() && (state === 'waiting' || state === 'ended');
+    }
+
+    // Once the program waits (or has ended) and its screen is drawn: the text copy follows, and
+    // those waiting for that moment go on.
+    function settle() {
+      if (!isIdle()) return;
+      screen.updateTextCopy();
+      if (!firstScreenMarked) {
+        firstScreenMarked = true;  // for the benchmark
+        performance.mark('schulprog-first-screen-drawn');
+      }
+      const waiters = idleWaiters;
+      idleWaiters = [];
+      waiters.forEach((resolve) => resolve());
+    }
+
+    function set(next) {
+      state = next;
+      settle();
+    }
+
+    // The menu runs until the last program ends; then the screen stays as it was left, and a
+    // button starts the menu again.
+    async function run() {
+      restart.hidden = true;
+      set('running');
+      try {
+        await suite.module.ccall('schul_run_session', 'number', [], [], {async: true});
+      } catch (error) {
+        // The button still offers a new one.
+        console.error('the session ended by an error:', error);
+      }
+      keys.showRow('none');
+      restart.hidden = false;
+      set('ended');
+    }
+
+    screen.onFrame(settle);
+    return {
+      state: () => state,
+      isIdle,
+      whenIdle() {
+        return isIdle() ? Promise.resolve() : new Promise((resolve) => idleWaiters.push(resolve));
+      },
+      run,
+      waiting: () => set('waiting'),
+      running: () => set('running'),
+      failed: () => set('failed'),
+    };
+  })();
 
   // --- The beep: a queue of tones timed on the page's clock, each also scheduled in Web Audio
-  // right after the one before it. The audio context starts on the first key or click.
-  let audio = null;
-  let audioNext = 0;  // audio time at which the last queued tone ends
-  let tonesEndMs = 0;  // page time at which the last queued tone ends
-  let toneStarts = [];  // page times of the tones that have not started yet
-  const toneLog = [];
+  // right after the one before it. The audio context starts on the first key or click. The
+  // "Ton aus" switch (remembered in the browser) silences them; they keep their timing, so
+  // that the programs wait for them as before. ---
+  const tones = (function () {
+    const LOG_LENGTH = 64;
+    const SETTING = 'schulprog-sound';
+    let audio = null;
+    let audioNext = 0;  // audio time at which the last queued tone ends
+    let sounding = new Set();  // the tones scheduled in Web Audio that have not ended
+    let endMs = 0;  // page time at which the last queued tone ends
+    let starts = [];  // page times of the tones that have not started yet
+    const log = [];
+    const soundSwitch = document.getElementById('sound');
+    let muted = false;
+    try {
+      muted = localStorage.getItem(SETTING) === 'off';
+    } catch (error) {
+      muted = false;  // no storage: the sound is on
+    }
+    soundSwitch.setAttribute('aria-pressed', String(muted));
 
-  function startAudio() {
-    if (audio === null) {
-      const Context = window.AudioContext || window.webkitAudioContext;
+    function startAudio() {
+      if (muted) return;
+      if (audio === null) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        try {
+          audio = Context ? new Context() : false;
+        } catch (error) {
+          audio = false;
+        }
+      }
+      if (audio && audio.state === 'suspended') audio.resume();
+    }
+
+    function setMuted(off) {
+      muted = off;
+      soundSwitch.setAttribute('aria-pressed', String(muted));
       try {
-        audio = Context ? new Context() : false;
+        localStorage.setItem(SETTING, muted ? 'off' : 'on');
       } catch (error) {
-        audio = false;
+        // not remembered: this visit only
+      }
+      if (muted) {
+        sounding.forEach((source) => source.stop());
+        sounding = new Set();
+        audioNext = 0;
+      } else {
+        startAudio();
       }
     }
-    if (audio && audio.state === 'suspended') audio.resume();
-  }
+    soundSwitch.addEventListener('pointerdown', (event) => event.preventDefault());
+    soundSwitch.addEventListener('click', () => setMuted(!muted));
 
-  function tonesWaiting() {
-    const now = performance.now();
-    toneStarts = toneStarts.filter((start) => start > now);
-    return toneStarts.length;
-  }
+    function waiting() {
+      const now = performance.now();
+      starts = starts.filter((start) => start > now);
+      return starts.length;
+    }
 
-  function queueTone(samples, rate) {
-    const queuedAtMs = performance.now();
-    const start = Math.max(queuedAtMs, tonesEndMs);
-    const seconds = samples.length / rate;
-    toneStarts.push(start);
-    tonesEndMs = start + seconds * 1000;
-    let audioStart = null;
-    if (audio) {
+    function schedule(samples, rate) {
       const buffer = audio.createBuffer(1, samples.length, rate);
       const channel = buffer.getChannelData(0);
       for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
       const source = audio.createBufferSource();
       source.buffer = buffer;
       source.connect(audio.destination);
-      audioStart = Math.max(audio.currentTime + 0.02, audioNext);
-      source.start(audioStart);
-      audioNext = audioStart + seconds;
+      const at = Math.max(audio.currentTime + 0.02, audioNext);
+      source.start(at);
+      sounding.add(source);
+      source.addEventListener('ended', () => sounding.delete(source));
+      audioNext = at + buffer.duration;
+      return at;
     }
-    toneLog.push({queuedAtMs, atMs: start, audioStart, seconds, rate, samples});
-    if (toneLog.length > TONE_LOG_LENGTH) toneLog.shift();
-  }
 
-  function afterMs(ms) {
-    return new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
-  }
+    function queue(samples, rate) {
+      const queuedAtMs = performance.now();
+      const start = Math.max(queuedAtMs, endMs);
+      const seconds = samples.length / rate;
+      starts.push(start);
+      endMs = start + seconds * 1000;
+      const audioStart = audio && !muted ? schedule(samples, rate) : null;
+      log.push({queuedAtMs, atMs: start, audioStart, seconds, rate, samples});
+      if (log.length > LOG_LENGTH) log.shift();
+    }
 
-  // What the module calls (console/web/web_platform.cpp).
-  const page = {
-    show(cells, row, col, cursorVisible) {
-      shown.set(cells);
-      Object.assign(shownCursor, {row, col, visible: cursorVisible});
-      requestDraw();
-    },
-    takeKey() {
-      return keys.length ? keys.shift() : -1;
-    },
-    // The next key; with a timeout of 0 ms or more, -1 once that time has passed first. Only a
-    // wait with a timeout sets a timer.
-    nextKey(timeoutMs) {
-      if (keys.length) return Promise.resolve(keys.shift());
-      return new Promise((resolve) => {
-        let timer = null;
-        keyWaiter = (code) => {
-          if (timer !== null) clearTimeout(timer);
-          resolve(code);
-        };
-        if (timeoutMs >= 0) {
-          timer = setTimeout(() => {
-            keyWaiter = null;
-            state = 'running';
-            resolve(-1);
-          }, timeoutMs);
-        }
-        setState('waiting');
+    const afterMs = (ms) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
+    return {
+      startAudio,
+      waiting,
+      queue,
+      // Resolves when the next waiting tone has started.
+      started() {
+        waiting();
+        return afterMs(starts.length ? starts[0] - performance.now() : 0);
+      },
+      finished: () => afterMs(endMs - performance.now()),
+      log: () => log.slice(),
+    };
+  })();
+
+  // --- The page's layout: the screen gets the room the hint and the keys leave it. ---
+  const layout = (function () {
+    const controls = document.getElementById('controls');
+    const hint = document.getElementById('turn-hint');
+    let queued = false;
+
+    function fit() {
+      const taken = controls.getBoundingClientRect().height + hint.getBoundingClientRect().height;
+      screen.fit({width: window.innerWidth - 16, height: window.innerHeight - taken - 16});
+    }
+    function queueFit() {
+      if (queued) return;
+      queued = true;
+      requestAnimationFrame(() => {
+        queued = false;
+        fit();
       });
-    },
-    tonesWaiting,
-    toneStarted() {
-      tonesWaiting();
-      return afterMs(toneStarts.length ? toneStarts[0] - performance.now() : 0);
-    },
-    tonesFinished() {
-      return afterMs(tonesEndMs - performance.now());
-    },
-    queueTone,
+    }
+    window.addEventListener('resize', queueFit);
+    return {fit, queueFit};
+  })();
+
+  // --- The keyboard: keys wait in order until the program takes them. Keys typed before the
+  // module has loaded wait as the browser gave them, and are mapped once it is there. On touch
+  // screens a row of keys below the screen fits the program that runs: the menu's keys, the
+  // cursor keys, or the device's own keyboard through a text field. ---
+  const keys = (function () {
+    const waitingKeys = [];
+    const early = [];  // [key, code, modifier bits] of keys typed while the module loads
+    let waiter = null;
+    const touch = window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
+    let row = 'menu';  // the program's row: 'menu', 'arrows', 'typing', or 'none'
+
+    function type(code) {
+      if (waiter) {
+        const resolve = waiter;
+        waiter = null;
+        session.running();
+        resolve(code);
+      } else {
+        waitingKeys.push(code);
+      }
+    }
+
+    // A key as the browser names it: given to the program, or kept until the module is there.
+    // Gives whether the browser is to be kept from acting on it.
+    function typeBrowserKey(key, code, bits) {
+      const state = session.state();
+      if (state === 'ended' || state === 'failed') return false;
+      if (state === 'loading') {
+        early.push([key, code, bits]);
+        return false;
+      }
+      const mapped = mapKey(key, code, bits);
+      if (mapped >= 0) type(mapped % TAKEN_FROM_BROWSER);
+      return mapped >= TAKEN_FROM_BROWSER;
+    }
+
+    const modifiers = (event) => (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+        (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+
+    window.addEventListener('keydown', (event) => {
+      tones.startAudio();
+      if (event.isComposing) return;
+      if (typeBrowserKey(event.key, event.code, modifiers(event))) event.preventDefault();
+    }, true);
+
+    // On-screen keys never take the focus, so that a real keyboard's Enter or Space does not
+    // press them and the device's keyboard stays open.
+    function onScreenKey(button, key, code) {
+      button.addEventListener('pointerdown', (event) => event.preventDefault());
+      button.addEventListener('click', () => {
+        tones.startAudio();
+        typeBrowserKey(key, code, 0);
+      });
+    }
+    onScreenKey(document.getElementById('f10'), 'F10', 'F10');
+
+    // The rows: [label, key, code, name for screen readers, wide]. F10 is always there.
+    const KEY_ROWS = {
+      menu: [...'0123456789'].map((d) => [d, d, `Digit${d}`])
+          .concat([['h', 'h', 'KeyH'], ['Leertaste', ' ', 'Space', '', true],
+            ['Eingabe', 'Enter', 'Enter', '', true]]),
+      arrows: [['←', 'ArrowLeft', 'ArrowLeft', 'Pfeil links'],
+        ['↑', 'ArrowUp', 'ArrowUp', 'Pfeil hoch'], ['↓', 'ArrowDown', 'ArrowDown', 'Pfeil runter'],
+        ['→', 'ArrowRight', 'ArrowRight', 'Pfeil rechts'], ['Pos1', 'Home', 'Home'],
+        ['Ende', 'End', 'End'], ['Bild auf', 'PageUp', 'PageUp'], ['Bild ab', 'PageDown', 'PageDown'],
+        ['Leertaste', ' ', 'Space', '', true], ['Eingabe', 'Enter', 'Enter', '', true]],
+    };
+    const keyRow = document.getElementById('keys');
+    const typing = document.getElementById('typing');
+    const typingField = document.getElementById('typing-field');
+
+    function buildRow(name) {
+      keyRow.replaceChildren(...KEY_ROWS[name].map(([label, key, code, spoken, wide]) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.tabIndex = -1;
+        button.textContent = label;
+        if (spoken) button.setAttribute('aria-label', spoken);
+        if (wide) button.className = 'wide';
+        button.dataset.key = key;
+        onScreenKey(button, key, code);
+        return button;
+      }));
+    }
+
+    function showRow(name) {
+      row = name;
+      const buttons = touch && name in KEY_ROWS;
+      const withField = touch && name === 'typing';
+      if (keyRow.dataset.row === (buttons ? name : '') && typing.hidden === !withField) return;
+      if (buttons && keyRow.dataset.row !== name) buildRow(name);
+      keyRow.dataset.row = buttons ? name : '';
+      keyRow.hidden = !buttons;
+      typing.hidden = !withField;
+      if (withField) {
+        typingField.focus({preventScroll: true});
+      } else if (document.activeElement === typingField) {
+        typingField.blur();
+      }
+      layout.queueFit();  // the screen gets the room the row leaves
+    }
+
+    // The device's keyboard: what it writes into the field becomes keys, a character each, and
+    // what it deletes a Backspace each; the field is emptied between words. While a dead key
+    // composes a character, only the character it gives counts.
+    let fieldSeen = [];  // the field's characters as last turned into keys
+    let deadKey = false;
+    function typeFieldChange() {
+      const now = Array.from(typingField.value);
+      let same = 0;
+      while (same < now.length && same < fieldSeen.length && now[same] === fieldSeen[same]) ++same;
+      for (let i = same; i < fieldSeen.length; ++i) typeBrowserKey('Backspace', 'Backspace', 0);
+      for (const ch of now.slice(same)) typeBrowserKey(ch === '\n' ? 'Enter' : ch, '', 0);
+      fieldSeen = now;
+    }
+    function emptyField() {
+      typingField.value = '';
+      fieldSeen = [];
+    }
+    typingField.addEventListener('keydown', (event) => {
+      if (event.key === 'Dead') deadKey = true;
+    });
+    typingField.addEventListener('input', (event) => {
+      if (deadKey && event.isComposing) return;
+      typeFieldChange();
+      if (!event.isComposing) emptyField();
+    });
+    typingField.addEventListener('compositionend', () => {
+      deadKey = false;
+      typeFieldChange();
+      emptyField();
+    });
+    // Kept focused while the row is shown, so that the device's keyboard stays.
+    typingField.addEventListener('blur', () => setTimeout(() => {
+      if (row === 'typing' && document.hasFocus()) typingField.focus({preventScroll: true});
+    }));
+
+    // A tap on the screen is the space bar; with the device's keyboard, it brings that back.
+    const canvas = document.getElementById('screen');
+    canvas.addEventListener('pointerdown', (event) => event.preventDefault());
+    canvas.addEventListener('click', () => {
+      tones.startAudio();
+      if (row === 'typing') {
+        if (touch) typingField.focus({preventScroll: true});
+        return;
+      }
+      typeBrowserKey(' ', 'Space', 0);
+    });
+
+    showRow('menu');  // the session starts with the menu
+    return {
+      // The oldest key, or -1.
+      take: () => (waitingKeys.length ? waitingKeys.shift() : -1),
+      // The oldest key, once there is one; with a timeout of 0 ms or more, -1 once that time
+      // has passed first. Only a wait with a timeout sets a timer.
+      next(timeoutMs) {
+        if (waitingKeys.length) return Promise.resolve(waitingKeys.shift());
+        return new Promise((resolve) => {
+          let timer = null;
+          waiter = (code) => {
+            if (timer !== null) clearTimeout(timer);
+            resolve(code);
+          };
+          if (timeoutMs >= 0) {
+            timer = setTimeout(() => {
+              waiter = null;
+              session.running();
+              resolve(-1);
+            }, timeoutMs);
+          }
+          session.waiting();
+        });
+      },
+      showRow,
+      // The module has loaded: the keys typed meanwhile are the first session's.
+      adoptEarlyKeys() {
+        for (const [key, code, bits] of early.splice(0)) {
+          const mapped = mapKey(key, code, bits);
+          if (mapped >= 0) waitingKeys.push(mapped % TAKEN_FROM_BROWSER);
+        }
+      },
+      // A new session starts with no keys of the last one.
+      clear() {
+        waitingKeys.length = 0;
+      },
+    };
+  })();
+
+  // --- What the module calls (console/web/web_platform.cpp). ---
+  const page = {
+    show: screen.show,
+    takeKey: keys.take,
+    nextKey: keys.next,
+    tonesWaiting: tones.waiting,
+    toneStarted: tones.started,
+    tonesFinished: tones.finished,
+    queueTone: tones.queue,
+    showKeyRow: keys.showRow,
   };
 
-  // --- Sessions: the menu runs until the last program ends; then the screen stays as it was
-  // left, and a button starts the menu again.
-  const restart = document.getElementById('restart');
-
-  async function runSession() {
-    restart.hidden = true;
-    keys.length = 0;
-    setState('running');
-    try {
-      await module.ccall('schul_run_session', 'number', [], [], {async: true});
-    } catch (error) {
-      console.error('the session ended by an error:', error);  // the button still offers a new one
-    }
-    restart.hidden = false;
-    setState('ended');
-  }
-  restart.addEventListener('click', () => {
-    startAudio();
-    runSession();
+  document.getElementById('restart').addEventListener('click', () => {
+    tones.startAudio();
+    keys.clear();
+    session.run();
   });
 
   window.schulprog = {
-    screenText,
-    screenCells,
-    state: () => state,
-    whenIdle() {
-      return isIdle() ? Promise.resolve() : new Promise((resolve) => idleWaiters.push(resolve));
-    },
-    tones: () => toneLog.slice(),
+    screenText: screen.text,
+    screenCells: screen.cells,
+    state: session.state,
+    whenIdle: session.whenIdle,
+    tones: tones.log,
   };
 
-  fit();
+  // The service worker keeps the page's files for visits without a network, once the first
+  // screen is there. There is none for a page opened from a file, nor one from another machine
+  // over plain http (browsers allow it only on https and for the machine itself).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('the page is not kept for visits without a network:', error);
+    });
+  }
+
+  layout.fit();
   loading.then((instance) => {
-    module = instance;
-    module.schulPage = page;
-    glyphs = glyphs.map((_, byte) => String.fromCodePoint(module._schul_cp437_code_point(byte)));
-    VGA = VGA.map((_, pc) => '#' + module._schul_vga_colour(pc).toString(16).padStart(6, '0'));
-    runSession();
-  }, () => {
-    // The module could not be loaded: opened as a file, or a file is missing on the server.
-    document.getElementById('message').hidden = false;
+    adoptModule(instance);
+    instance.schulPage = page;
+    keys.adoptEarlyKeys();
+    session.run();
+    session.whenIdle().then(keepForOffline);
+  }, async (file) => {
+    // Opened as a file, the page keeps the message that says how to serve it; from a server it
+    // says which file could not be loaded and why.
+    const message = document.getElementById('message');
+    if (location.protocol !== 'file:') message.textContent = await loadFailure(file);
+    message.hidden = false;
     document.getElementById('controls').hidden = true;
-    setState('failed');
+    document.getElementById('turn-hint').hidden = true;
+    session.failed();
   });
+
+  // Why `file` could not be loaded, asked of the server once more: not there, refused, or there
+  // but not a file the page can run.
+  async function loadFailure(file) {
+    const failed = 'Die Schulprogramme konnten nicht geladen werden: ';
+    let response;
+    try {
+      response = await fetch(file, {cache: 'no-store'});
+    } catch (error) {
+      return `${failed}Die Datei ${file} kam nicht vom Webserver an (keine Verbindung).`;
+    }
+    if (response.status === 404 || response.status === 410) {
+      return `${failed}Die Datei ${file} fehlt auf dem Webserver (Antwort ${response.status}).`;
+    }
+    if (!response.ok) {
+      return `${failed}Der Webserver gibt die Datei ${file} nicht heraus ` +
+          `(Antwort ${response.status}).`;
+    }
+    return `${failed}Die Datei ${file} ist beschädigt oder unvollständig. Bitte alle Dateien der ` +
+        'Seite noch einmal zusammen auf den Webserver kopieren.';
+  }
 })();

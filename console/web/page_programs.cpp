@@ -1,5 +1,5 @@
 // The page's program loader: names to programs under the shared launch rules, replacement and
-// the end as exceptions caught by the loop that runs a chain of programs.
+// the end as exceptions caught by the loop that runs a chain of programs, the key row of each.
 #include "page_programs.h"
 
 #include <algorithm>
@@ -32,7 +32,23 @@ bool sameFileName(std::string_view a, std::string_view b) {
            });
 }
 
+// The programs that read other keys than the menu's digits, h, space, Enter and F10.
+constexpr struct {
+    std::string_view file;
+    KeyRow row;
+} kKeyRows[] = {
+    {"tippfix.tbc", KeyRow::typing},   // Fingerrennen: typed text
+    {"blinkhol.tbc", KeyRow::typing},  // Lichterlesen: every key of the keyboard
+    {"funkhatz.tbc", KeyRow::arrows},  // Funkenhatz: the cursor keys
+};
+
 }  // namespace
+
+KeyRow keyRowFor(std::string_view file) {
+    for (const auto& [name, row] : kKeyRows)
+        if (sameFileName(name, file)) return row;
+    return KeyRow::menu;
+}
 
 std::size_t PagePrograms::find(std::string_view file, bool appendExtension) const {
     const std::string name = appendExtension ? withModuleExtension(file) : std::string(file);
@@ -47,9 +63,15 @@ int PagePrograms::run(Platform& platform, std::string_view file) {
     return program == npos ? kNotFound : runFrom(platform, program);
 }
 
+void PagePrograms::showRowOf(std::size_t program) {
+    running_ = program;
+    keyRows_.showKeyRow(keyRowFor(programs_[program].file));
+}
+
 int PagePrograms::runFrom(Platform& platform, std::size_t program) {
     for (;;) {
         try {
+            showRowOf(program);
             startWithPlainColours(platform.screen());
             programs_[program].run(platform);
             return 0;  // a main that returns ends as ordinarily as one that ends itself
@@ -74,6 +96,7 @@ LaunchError PagePrograms::command(Platform& platform, std::string_view command) 
     const std::size_t program = find(command.substr(0, command.find(' ')), false);
     if (program == npos) return kNotFound;
     if (nestedChildren_ == kMostNestedChildren) return kNoMemoryForChild;
+    const std::size_t caller = running_;
     ++nestedChildren_;
     try {
         runFrom(platform, program);  // the caller ignores its child's exit status
@@ -82,6 +105,7 @@ LaunchError PagePrograms::command(Platform& platform, std::string_view command) 
         throw;
     }
     --nestedChildren_;
+    showRowOf(caller);  // the caller goes on
     return 0;
 }
 

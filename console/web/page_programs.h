@@ -1,5 +1,6 @@
 // The programs of the page and the program loader between them: replacing a program and running
-// one as a child happen inside the one module the page loads.
+// one as a child happen inside the one module the page loads; the loader tells the page which
+// keys to offer for the program that runs.
 #pragma once
 
 #include <cstddef>
@@ -16,16 +17,38 @@ struct PageProgram {
     void (*run)(Platform&);
 };
 
+// The on-screen keys the page offers below the screen, by the keys a program reads.
+enum class KeyRow {
+    menu,    // the digits, h, Leertaste, Eingabe and F10: the menu, the puzzle, the help
+    arrows,  // the arrows, Pos1, Ende, Bild auf, Bild ab, Leertaste, Eingabe and F10
+    typing,  // the device's own keyboard (every character a key) and F10
+};
+
+// The row for the program of file `file`: the training programs read other keys than the
+// menu's.
+KeyRow keyRowFor(std::string_view file);
+
+// Where the loader shows the row of the program that runs: the page's platform.
+class KeyRowDisplay {
+public:
+    virtual void showKeyRow(KeyRow row) = 0;
+
+protected:
+    ~KeyRowDisplay() = default;
+};
+
 // Runs the page's programs on one platform. A program that replaces itself or ends leaves by
 // an exception of this class's own, which the loop that started it catches: the road from a
 // program to the one that replaces it, and back to a caller waiting for its child, is the call
 // stack of the module.
 class PagePrograms {
 public:
-    explicit PagePrograms(std::vector<PageProgram> programs) : programs_(std::move(programs)) {}
+    PagePrograms(std::vector<PageProgram> programs, KeyRowDisplay& keyRows)
+        : programs_(std::move(programs)), keyRows_(keyRows) {}
 
     // Runs the program of file `file` and whatever replaces it, until one of them ends; gives the
-    // status it ended with, or 53 when the page has no such program.
+    // status it ended with, or 53 when the page has no such program. Each program's key row is
+    // shown as it starts, and the caller's again when a child has ended.
     int run(Platform& platform, std::string_view file);
 
     // Children nest in the module's stack; one more than this is refused as a lack of memory.
@@ -43,8 +66,11 @@ private:
     // The index of the program `file` names under the launch rules, or npos.
     std::size_t find(std::string_view file, bool appendExtension) const;
     int runFrom(Platform& platform, std::size_t program);
+    void showRowOf(std::size_t program);
 
     std::vector<PageProgram> programs_;
+    KeyRowDisplay& keyRows_;
+    std::size_t running_ = 0;  // the program whose key row is shown
     int nestedChildren_ = 0;
 };
 

@@ -32,6 +32,13 @@ EM_ASYNC_JS(void, pageFinishTones, (), { await Module.schulPage.tonesFinished();
 EM_JS(void, pageQueueTone, (const std::int16_t* samples, int count, int rate),
       { Module.schulPage.queueTone(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate); });
 
+// The page offers the on-screen keys of `row` (KeyRow's order).
+EM_JS(void, pageShowKeyRow, (int row), {
+    Module.schulPage.showKeyRow(['menu', 'arrows', 'typing'][row]);
+});
+static_assert(static_cast<int>(KeyRow::menu) == 0 && static_cast<int>(KeyRow::arrows) == 1 &&
+              static_cast<int>(KeyRow::typing) == 2);
+
 // Milliseconds since local midnight.
 EM_JS(double, pageLocalMilliseconds, (), {
     const now = new Date();
@@ -138,6 +145,10 @@ void WebPlatform::show(bool cursorVisible) {
     shown_ = model_;
     shownCursorVisible_ = cursorVisible;
     shownOnce_ = true;
+}
+
+void WebPlatform::showKeyRow(KeyRow row) {
+    pageShowKeyRow(static_cast<int>(row));
 }
 
 std::string WebPlatform::pollKey() {

@@ -1,5 +1,6 @@
 // The browser platform: the screen drawn by the page on a canvas, keys from the page's keyboard
-// events, tones through Web Audio, and the page's programs run inside the module.
+// events and on-screen keys, tones through Web Audio, and the page's programs run inside the
+// module.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,10 @@ public:
     std::string where() override { return "der Speicher dieses Browsers"; }
 };
 
-class WebPlatform : public Platform {
+class WebPlatform : public Platform, private KeyRowDisplay {
 public:
-    explicit WebPlatform(PagePrograms& programs) : programs_(programs) {}
+    explicit WebPlatform(std::vector<PageProgram> programs)
+        : programs_(std::move(programs), *this) {}
 
     // Runs the program of file `file` (and whatever replaces it) to its end, then shows the
     // screen it left with the cursor at its place; gives the status it ended with.
@@ -51,8 +53,9 @@ private:
     // Hands the page the screen when it changed since the last time. Called before every wait:
     // while the program runs, the page shows nothing new.
     void show(bool cursorVisible = false);
+    void showKeyRow(KeyRow row) override;
 
-    PagePrograms& programs_;
+    PagePrograms programs_;
     ScreenModel model_;
     ScreenModel shown_;  // what the page was last given
     bool shownCursorVisible_ = false;

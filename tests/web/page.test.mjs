@@ -1,69 +1,47 @@
 // The page end to end in headless chromium: the start screen against the golden fixture, the
 // road of one visit to the puzzle typed as key events, a few sparks of Funkenhatz, the on-screen
-// F10, the keys the page keeps from the browser, the tones scheduled, and a missing module's
-// report.
+// keys of each program on touch screens and the layout of a phone, the keys the page keeps from
+// the browser and those typed while it loads, the tones scheduled and the sound switch, and the
+// reports of a page that cannot load and of a missing module.
 import assert from 'node:assert/strict';
-import {mkdirSync, readFileSync} from 'node:fs';
+import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
+import {pathToFileURL} from 'node:url';
 import {after, before, describe, test} from 'node:test';
 
-import {buildDir, launchBrowser, openSuite, serve, sourceDir, whenIdle} from './browser.mjs';
+import {artefacts, buildDir, cellDifferences, expectStartScreen, fixtureCells, keyEchoDir,
+  launchBrowser, openSuite, press, screenCells, screenText, serve, state, whenIdle} from './browser.mjs';
 
-const artefacts = join(buildDir, 'test-artefacts');
-const KEY_PAUSE_MS = 20;
-
-// A golden screen fixture: 25 text rows, "--", the legend of attributes, 25 rows of attribute
-// letters ('.' is 07). Gives 25 rows of 80 cells {ch, fg, bg}.
-function fixtureCells(name) {
-  const lines = readFileSync(join(sourceDir, 'tests/fixtures', name), 'utf8').split('\n');
-  assert.equal(lines[25], '--', `${name}: no "--" after 25 rows`);
-  const legend = {'.': 0x07};
-  for (const entry of lines[26].replace('attributes:', '').trim().split(/\s+/).filter(Boolean)) {
-    const [letter, value] = entry.split('=');
-    legend[letter] = parseInt(value, 16);
-  }
-  return lines.slice(0, 25).map((text, row) => {
-    const chars = Array.from(text.padEnd(80, ' '));
-    const attributes = lines[27 + row];
-    return chars.map((ch, col) => {
-      const a = legend[attributes[col]];
-      return {ch, fg: a & 0x0f, bg: (a >> 4) & 0x07};
-    });
-  });
-}
-
-// Differences between two screens of cells, as "row R col C: got ... want ..." lines.
-function cellDifferences(got, want) {
-  const out = [];
-  for (let r = 0; r < 25; ++r) {
-    for (let c = 0; c < 80; ++c) {
-      const g = got[r][c];
-      const w = want[r][c];
-      if (g.ch !== w.ch || g.fg !== w.fg || g.bg !== w.bg) {
-        out.push(`row ${r + 1} col ${c + 1}: got ${JSON.stringify(g)} want ${JSON.stringify(w)}`);
-      }
-    }
-  }
-  return out;
-}
-
-const screenText = (page) => page.evaluate(() => window.schulprog.screenText());
-const screenCells = (page) => page.evaluate(() => window.schulprog.screenCells());
-const state = (page) => page.evaluate(() => window.schulprog.state());
 const toneCount = (page) => page.evaluate(() => window.schulprog.tones().length);
 
-async function press(page, ...keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, KEY_PAUSE_MS));
+// A touch screen of a tablet held sideways.
+const touchTablet = {width: 1024, height: 768, hasTouch: true, isMobile: true};
+const MENU_ROW = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'h', 'Leertaste', 'Eingabe'];
+
+// The labels of the on-screen keys shown, F10 last.
+const rowLabels = (page) => page.$$eval('#keys:not([hidden]) button, #f10:not([hidden])',
+    (buttons) => buttons.map((b) => b.textContent));
+
+async function tapKey(page, label) {
+  const buttons = await page.$$('#keys button, #f10');
+  for (const button of buttons) {
+    if (await button.evaluate((b) => b.textContent) === label) {
+      await button.tap();
+      await whenIdle(page);
+      return;
+    }
   }
-  await whenIdle(page);
+  assert.fail(`no on-screen key ${label}`);
 }
 
-async function expectStartScreen(page, when) {
-  const differences = cellDifferences(await screenCells(page), fixtureCells('menu_start.txt'));
-  assert.deepEqual(differences.slice(0, 10), [], `${when}: the start screen differs`);
+// What the key-echo module's program shows: the bytes of each key it got, a row each.
+async function echoed(page) {
+  const text = await screenText(page);
+  assert.equal(text[0].trim(), 'Tasten:', `the key-echo program:\n${text.join('\n')}`);
+  const rows = text.slice(1).map((row) => row.trim());
+  return rows.slice(0, rows.indexOf(''));
 }
+
 
 // The puzzle's board as the page shows it: values by position 1..16 (1..15 the tiles 11..25,
 // 16 the gap), read from the label of each 5 x 6 cell.
@@ -109,15 +87,18 @@ const sparkNumber = (text) => Number(text[3].slice(69, 71));
 
 describe('the suite in a browser', () => {
   let server;
+  let echoServer;  // the page with the key-echo module's programs
   let browser;
   before(async () => {
     mkdirSync(artefacts, {recursive: true});
     server = await serve();
+    echoServer = await serve(keyEchoDir);
     browser = await launchBrowser();
   });
   after(async () => {
     await browser?.close();
     server?.close();
+    echoServer?.close();
   });
 
   test('the start screen is the golden one, cell for cell and colour for colour', async () => {
@@ -136,7 +117,7 @@ describe('the suite in a browser', () => {
 
   test('the canvas draws blank cells in their background and box lines through every cell', async () => {
     const page = await openSuite(browser, server.url);
-    const drawn = await page.evaluate(() => {
+    const drawn = await page.evaluate((vga) => {
       const canvas = document.getElementById('screen');
       const width = canvas.width;
       const w = width / 80;
@@ -166,13 +147,32 @@ describe('the suite in a browser', () => {
           runs.push({row: r + 1, col: match.index + 1, lines: match[0][0] === '═' ? 2 : 1, columns});
         }
       });
-      return {blanks, runs, w, h};
-    });
+      // The middle of each letter's ink across its cell, as a share of the cell's width.
+      const centres = [];
+      cells.forEach((row, r) => row.forEach((cell, c) => {
+        if (!/[A-Za-z0-9äöüÄÖÜß]/.test(cell.ch)) return;
+        const inked = [];
+        for (let x = c * w; x < (c + 1) * w; ++x) {
+          for (let y = r * h; y < (r + 1) * h; ++y) {
+            if (rgb(x, y) !== vga[cell.bg]) {
+              inked.push(x - c * w + 0.5);
+              break;
+            }
+          }
+        }
+        const centre = inked.length ? (inked[0] + inked[inked.length - 1]) / 2 / w : null;
+        centres.push({row: r + 1, col: c + 1, ch: cell.ch, centre});
+      }));
+      return {blanks, runs, centres, w, h};
+    }, ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa']);
     assert.ok(Number.isInteger(drawn.w) && Number.isInteger(drawn.h), 'whole device pixels per cell');
     const vga = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa'];
     const wrong = drawn.blanks.filter(([, , bg, pixel]) => pixel !== vga[bg]);
     assert.deepEqual(wrong.slice(0, 5), [], 'blank cells show their background');
     assert.equal(drawn.runs.length, 13, 'the frames have 7 runs of double lines and 6 of single');
+    const offCentre = drawn.centres.filter((c) => c.centre === null || Math.abs(c.centre - 0.5) > 0.2);
+    assert.ok(drawn.centres.length > 150, 'the start screen has its letters');
+    assert.deepEqual(offCentre.slice(0, 5), [], 'each letter is drawn in the middle of its cell');
     const bands = (column) => column.split(',').map(Number)
         .filter((y, i, ys) => i === 0 || y !== ys[i - 1] + 1).length;
     for (const run of drawn.runs) {
@@ -267,24 +267,179 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
-  test('on a touch screen the page has the digits, and a tap types one', async () => {
+  test('on a touch screen the menu and the puzzle have the menu\'s keys, and a tap on the screen is the space bar', async () => {
     const desk = await openSuite(browser, server.url);
-    assert.equal(await desk.$eval('#digits', (d) => d.hidden), true, 'no digits without touch');
+    assert.deepEqual(await desk.$eval('#controls', (c) => [c.querySelector('#keys').hidden,
+      c.querySelector('#typing').hidden, c.querySelector('#f10').hidden]), [true, true, false],
+    'without touch only F10');
     await desk.close();
-    const page = await openSuite(browser, server.url,
-        {width: 800, height: 1200, hasTouch: true, isMobile: true});
-    const digits = await page.$$eval('#digits button', (buttons) => buttons.map((b) => b.textContent));
-    assert.deepEqual(digits, ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9']);
-    const [four] = await page.$$('#digits button:nth-child(5)');
-    await four.tap();
+    const page = await openSuite(browser, server.url, touchTablet);
+    assert.deepEqual(await rowLabels(page), [...MENU_ROW, 'F10'], 'the menu');
+    await page.tap('#keys button:nth-child(5)');  // 4
     await whenIdle(page);
-    assert.match((await screenText(page)).join('\n'), /ZAHLENRUCKEL/);
-    await page.tap('#f10');  // starts the game like any key
+    assert.match((await screenText(page)).join('\n'), /auf Tastendruck kann's losgehen!/);
+    assert.deepEqual(await rowLabels(page), [...MENU_ROW, 'F10'], 'the puzzle');
+    await page.tap('#screen');
     await whenIdle(page);
-    assert.match((await screenText(page))[1], /Zug Nr {2}0 /);
+    assert.match((await screenText(page))[1], /Zug Nr {2}0 /, 'the tap started the game');
     await page.screenshot({path: join(artefacts, 'touch-board.png')});
     await page.close();
   });
+
+  // Held upright the screen is at the top and a hint says to turn the device; held sideways
+  // there is no hint. The keys lie below the screen, inside the window, either way.
+  for (const {viewport, name, hint} of [
+    {viewport: {width: 390, height: 844}, name: 'phone-upright', hint: true},
+    {viewport: {width: 844, height: 390}, name: 'phone-sideways', hint: false},
+  ]) {
+    test(`a phone of ${viewport.width} x ${viewport.height}: the screen, ${hint ? 'the hint' : 'no hint'} and the keys`, async () => {
+      const page = await openSuite(browser, server.url,
+          {...viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3});
+      const box = (selector) => page.$eval(selector, (e) => {
+        const r = e.getBoundingClientRect();
+        return {top: r.top, bottom: r.bottom, left: r.left, right: r.right, shown: r.height > 0};
+      });
+      const screenBox = await box('#screen');
+      const hintBox = await box('#turn-hint');
+      const keysBox = await box('#controls');
+      assert.equal(hintBox.shown, hint, 'the hint');
+      if (hint) {
+        assert.equal(await page.$eval('#turn-hint', (e) => e.textContent),
+            'Tipp: Das Gerät quer halten, dann wird die Schrift größer.');
+        assert.ok(screenBox.top <= 10, `the screen at the top: ${screenBox.top}`);
+        assert.ok(screenBox.right - screenBox.left >= viewport.width - 20, 'the screen spans the width');
+        assert.ok(hintBox.top >= screenBox.bottom && keysBox.top >= hintBox.bottom, 'the hint, then the keys');
+      }
+      assert.ok(keysBox.top >= screenBox.bottom, 'the keys below the screen');
+      assert.ok(keysBox.bottom <= viewport.height && keysBox.right <= viewport.width, 'inside the window');
+      assert.equal(await rowLabels(page).then((labels) => labels.length), MENU_ROW.length + 1);
+      await page.screenshot({path: join(artefacts, `${name}.png`)});
+      // Not a wall: the suite takes keys as before.
+      await page.tap('#keys button:nth-child(5)');
+      await whenIdle(page);
+      assert.match((await screenText(page)).join('\n'), /ZAHLENRUCKEL/);
+      await page.close();
+    });
+  }
+
+  for (const {row, key} of [{row: 'the menu\'s', key: null}, {row: 'the cursor keys\'', key: '3'}]) {
+    test(`held upright, every label of ${row} row fits its key`, async () => {
+      const page = await openSuite(browser, key ? echoServer.url : server.url,
+          {width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3});
+      if (key) await press(page, key);
+      const overflowing = await page.$$eval('#keys button, #f10, #sound', (buttons) => buttons
+          .filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent));
+      assert.deepEqual(overflowing, []);
+      await page.close();
+    });
+  }
+
+  for (const {label, gives} of [
+    {label: 'Eingabe', gives: 'a beep'},
+    {label: 'Leertaste', gives: 'a beep'},
+    {label: 'h', gives: 'the help'},
+  ]) {
+    test(`the menu's on-screen ${label} gives ${gives}`, async () => {
+      const page = await openSuite(browser, server.url, touchTablet);
+      const before = await toneCount(page);
+      await tapKey(page, label);
+      if (gives === 'a beep') {
+        assert.equal(await toneCount(page) - before, 1);
+        assert.equal(await state(page), 'waiting');
+      } else {
+        // The page has no help module yet: the menu's report for the module it tried.
+        assert.match((await screenText(page))[23], /^Error 53 {2}at pgm-ctr: /);
+      }
+      await page.close();
+    });
+  }
+
+  test('the cursor-key program gets the arrows, Pos1, Ende, Bild auf, Bild ab, Leertaste and Eingabe', async () => {
+    const page = await openSuite(browser, echoServer.url, touchTablet);
+    await press(page, '3');
+    assert.deepEqual(await rowLabels(page), ['←', '↑', '↓', '→', 'Pos1', 'Ende', 'Bild auf',
+      'Bild ab', 'Leertaste', 'Eingabe', 'F10']);
+    assert.deepEqual(await page.$$eval('#keys button', (b) => b.slice(0, 4).map((e) => e.ariaLabel)),
+        ['Pfeil links', 'Pfeil hoch', 'Pfeil runter', 'Pfeil rechts']);
+    for (const label of ['←', '↑', '↓', '→', 'Pos1', 'Ende', 'Bild auf', 'Bild ab', 'Leertaste', 'Eingabe']) {
+      await tapKey(page, label);
+    }
+    assert.deepEqual(await echoed(page), ['00 4B', '00 48', '00 50', '00 4D', '00 47', '00 4F',
+      '00 49', '00 51', '20', '0D']);
+    await page.screenshot({path: join(artefacts, 'touch-arrows.png')});
+    await tapKey(page, 'F10');
+    await expectStartScreen(page, 'back from the cursor-key program');
+    assert.deepEqual(await rowLabels(page), [...MENU_ROW, 'F10'], 'the menu\'s keys again');
+    await page.close();
+  });
+
+  test('a wait for a key with a deadline gives the key that comes in time, or nothing once the time is up', async () => {
+    const page = await openSuite(browser, echoServer.url);
+    await press(page, '3');
+    await press(page, 'F1');
+    await page.waitForFunction(() => window.schulprog.screenText()[1].startsWith('F1 --'), {timeout: 2000});
+    await whenIdle(page);
+    assert.equal(await state(page), 'waiting', 'the program waits for keys as before');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('a');
+    await whenIdle(page);
+    await press(page, 'b');
+    assert.deepEqual(await echoed(page), ['F1 --', 'F1 61', '62']);
+    await page.close();
+  });
+
+  test('the typing programs get the device\'s keyboard: its characters, umlauts, Enter and Backspace as keys', async () => {
+    const page = await openSuite(browser, echoServer.url, touchTablet);
+    await press(page, '1');
+    assert.deepEqual(await rowLabels(page), ['F10'], 'no row of buttons, F10 stays');
+    assert.equal(await page.$eval('#typing', (t) => t.hidden), false, 'the text field is shown');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field', 'and focused');
+    // Characters that come without a key event, as a tablet's keyboard gives them.
+    for (const ch of ['ä', 'ß', 'A']) await page.keyboard.sendCharacter(ch);
+    await press(page, 'Enter', 'Backspace');
+    // A keyboard that composes words: each character once, a deletion as Backspace.
+    const cdp = await page.createCDPSession();
+    for (const text of ['h', 'ha', 'h']) {
+      await cdp.send('Input.imeSetComposition', {text, selectionStart: text.length, selectionEnd: text.length});
+    }
+    await cdp.send('Input.insertText', {text: 'h'});
+    await page.tap('#screen');  // brings the keyboard back, types nothing
+    await whenIdle(page);
+    assert.deepEqual(await echoed(page), ['84', 'E1', '41', '0D', '08', '68', '61', '08']);
+    assert.equal(await page.$eval('#typing-field', (f) => f.value), '', 'the field is emptied');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field');
+    await page.screenshot({path: join(artefacts, 'touch-typing.png')});
+    await tapKey(page, 'F10');
+    await expectStartScreen(page, 'back from the typing program');
+    assert.equal(await page.$eval('#typing', (t) => t.hidden), true, 'the text field is gone');
+    await page.close();
+  });
+
+  // While the module loads, keys wait in order for the menu, as in a terminal's input queue.
+  for (const {typed, shows} of [
+    {typed: ['4', 'x'], shows: (text) => /Zug Nr {2}0 /.test(text[1])},
+    {typed: ['x', '4'], shows: (text) => /auf Tastendruck kann's losgehen!/.test(text.join('\n'))},
+    {typed: ['button f10'], shows: (text, ended) => ended && text.every((row) => row.trim() === '')},
+  ]) {
+    test(`keys typed while the page loads reach the menu in order: ${typed.join(', ')}`, async () => {
+      const slow = await serve(buildDir, {delayMs: {'schulprog.wasm': 400}});
+      try {
+        const page = await browser.newPage();
+        await page.goto(slow.url, {waitUntil: 'domcontentloaded'});
+        for (const key of typed) {
+          if (key.startsWith('button ')) await page.click(`#${key.slice(7)}`);
+          else await page.keyboard.press(key);
+        }
+        assert.equal(await state(page), 'loading', 'the keys were typed before the module was there');
+        await whenIdle(page);
+        const text = await screenText(page);
+        assert.ok(shows(text, await state(page) === 'ended'), `after ${typed}:\n${text.join('\n')}`);
+        await page.close();
+      } finally {
+        slow.close();
+      }
+    });
+  }
 
   test('keys the suite reads are kept from the browser; F11, F12 and Ctrl keys are not', async () => {
     const page = await openSuite(browser, server.url);
@@ -332,31 +487,78 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
-  test('a page whose module cannot be loaded says so instead of a blank screen', async () => {
-    const broken = await serve(buildDir, {missing: ['schulprog.wasm']});
-    try {
-      const page = await browser.newPage();
-      await page.goto(broken.url);
-      await page.waitForFunction(() => window.schulprog && window.schulprog.state() === 'failed');
-      const message = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
-      assert.equal(message[0], false);
-      assert.match(message[1], /konnten nicht geladen werden/);
-      await page.close();
-    } finally {
-      broken.close();
-    }
+  for (const {file, how, says} of [
+    {file: 'schulprog.js', how: 'missing', says: /Die Datei schulprog\.js fehlt auf dem Webserver/},
+    {file: 'schulprog.js', how: 'broken', says: /Die Datei schulprog\.js ist beschädigt/},
+    {file: 'schulprog.wasm', how: 'missing', says: /Die Datei schulprog\.wasm fehlt auf dem Webserver/},
+    {file: 'schulprog.wasm', how: 'broken', says: /Die Datei schulprog\.wasm ist beschädigt/},
+  ]) {
+    test(`a page with ${file} ${how} says what could not be loaded instead of a black screen`, async () => {
+      const damaged = await serve(buildDir, {[how]: [file]});
+      try {
+        const page = await browser.newPage();
+        await page.goto(damaged.url);
+        await page.waitForFunction(() => window.schulprog && window.schulprog.state() === 'failed');
+        const [hidden, message] = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
+        assert.equal(hidden, false, 'the message is shown');
+        assert.match(message, /^Die Schulprogramme konnten nicht geladen werden/);
+        assert.match(message, says);
+        assert.equal(await page.$eval('#controls', (c) => c.hidden), true, 'no keys under it');
+        await page.close();
+      } finally {
+        damaged.close();
+      }
+    });
+  }
+
+  test('a page opened from a file says that it has to come from a web server', async () => {
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(join(buildDir, 'index.html')).href);
+    await page.waitForFunction(() => window.schulprog && window.schulprog.state() === 'failed');
+    const [hidden, message] = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
+    assert.equal(hidden, false);
+    assert.match(message, /konnten nicht geladen werden\. Die Seite\s+muss von einem Webserver kommen/);
+    await page.close();
   });
 
-  test('at most 32 tones wait: the program waits to queue the next one until one has started', async () => {
-    const page = await openSuite(browser, server.url);
-    for (let i = 0; i < 40; ++i) await page.keyboard.press('x');
-    await page.waitForFunction(() => window.schulprog.tones().length === 40, {timeout: 20000});
-    const tones = await page.evaluate(() => window.schulprog.tones().map((t) => [t.queuedAtMs, t.atMs]));
-    // Right after each tone was queued: the tones, it included, that had not started yet.
-    const mostWaiting = Math.max(...tones.map(([queuedAt], i) =>
-      tones.slice(0, i + 1).filter(([, start]) => start > queuedAt).length));
-    assert.equal(mostWaiting, 32, 'the most tones waiting at once');
-    await page.close();
+  for (const sound of ['on', 'off']) {
+    test(`at most 32 tones wait, the sound ${sound}: the program waits to queue the next one until one has started`, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await openSuite(context, server.url);
+      if (sound === 'off') await page.click('#sound');
+      for (let i = 0; i < 40; ++i) await page.keyboard.press('x');
+      await page.waitForFunction(() => window.schulprog.tones().length === 40, {timeout: 20000});
+      const tones = await page.evaluate(() => window.schulprog.tones().map((t) => [t.queuedAtMs, t.atMs, t.audioStart]));
+      // Right after each tone was queued: the tones, it included, that had not started yet.
+      const mostWaiting = Math.max(...tones.map(([queuedAt], i) =>
+        tones.slice(0, i + 1).filter(([, start]) => start > queuedAt).length));
+      assert.equal(mostWaiting, 32, 'the most tones waiting at once');
+      assert.equal(tones.filter(([, , audioStart]) => audioStart !== null).length, sound === 'on' ? 40 : 0,
+          'the tones sounded');
+      await context.close();
+    });
+  }
+
+  test('"Ton aus" silences the beep and is remembered by the browser', async () => {
+    const context = await browser.createBrowserContext();
+    const first = await openSuite(context, server.url);
+    const pressed = (page) => page.$eval('#sound', (b) => [b.textContent, b.getAttribute('aria-pressed')]);
+    assert.deepEqual(await pressed(first), ['Ton aus', 'false']);
+    await press(first, 'x');
+    await first.click('#sound');
+    await press(first, 'y');
+    assert.deepEqual(await pressed(first), ['Ton aus', 'true']);
+    assert.deepEqual(await first.evaluate(() => window.schulprog.tones().map((t) => t.audioStart !== null)),
+        [true, false], 'the first beep sounded, the second not');
+    await first.close();
+    const again = await openSuite(context, server.url);
+    assert.deepEqual(await pressed(again), ['Ton aus', 'true'], 'still off on the next visit');
+    await press(again, 'x');
+    await again.click('#sound');
+    await press(again, 'y');
+    assert.deepEqual(await again.evaluate(() => window.schulprog.tones().map((t) => t.audioStart !== null)),
+        [false, true], 'on again');
+    await context.close();
   });
 
   test('Funkenhatz: the title, sparks caught by every cursor key, and F10 back to the menu', async () => {
@@ -386,6 +588,29 @@ describe('the suite in a browser', () => {
     await press(page, 'F10');
     await expectStartScreen(page, 'back from Funkenhatz');
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('Funkenhatz on a touch screen: the cursor keys\' row moves the cursor, F10 goes back to the menu\'s keys', async () => {
+    const page = await openSuite(browser, server.url, touchTablet);
+    await tapKey(page, '3');
+    assert.deepEqual(await rowLabels(page), ['←', '↑', '↓', '→', 'Pos1', 'Ende', 'Bild auf',
+      'Bild ab', 'Leertaste', 'Eingabe', 'F10']);
+    await press(page, '1');
+    const cursor = async () => sparkField(await screenCells(page)).cursor;
+    for (const {taps, at} of [
+      {taps: ['Pos1', 'Bild auf'], at: {row: 1, col: 1}},
+      {taps: ['→', '↓'], at: {row: 2, col: 2}},
+      {taps: ['←', '↑'], at: {row: 1, col: 1}},
+      {taps: ['Ende', 'Bild ab'], at: {row: 16, col: 76}},
+    ]) {
+      for (const label of taps) await tapKey(page, label);
+      assert.deepEqual(await cursor(), at, `after ${taps.join(', ')}`);
+    }
+    await page.screenshot({path: join(artefacts, 'touch-funkenhatz.png')});
+    await tapKey(page, 'F10');
+    await expectStartScreen(page, 'back from Funkenhatz');
+    assert.deepEqual(await rowLabels(page), [...MENU_ROW, 'F10']);
     await page.close();
   });
 

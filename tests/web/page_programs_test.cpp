@@ -1,5 +1,5 @@
 // The page's program loader: which names are programs of the page, the road of replacements
-// and children, and what a caller sees of its child's end.
+// and children, what a caller sees of its child's end, and the key row shown for each program.
 #include "page_programs.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +13,18 @@
 namespace schul {
 namespace {
 
-// A platform whose launching is the loader's, recording what the programs did.
-struct LoaderPlatform : HeadlessPlatform {
-    PagePrograms* programs = nullptr;
-    LaunchError replaceProgram(std::string_view file) override { return programs->replace(file); }
+// A platform whose launching is the loader's, recording what the programs did and the key rows
+// the loader showed.
+struct LoaderPlatform : HeadlessPlatform, KeyRowDisplay {
+    explicit LoaderPlatform(std::vector<PageProgram> list) : programs(std::move(list), *this) {}
+    PagePrograms programs;
+    std::vector<KeyRow> rows;
+    LaunchError replaceProgram(std::string_view file) override { return programs.replace(file); }
     LaunchError runCommand(std::string_view command) override {
-        return programs->command(*this, command);
+        return programs.command(*this, command);
     }
-    [[noreturn]] void exitProgram(int status) override { programs->end(status); }
+    [[noreturn]] void exitProgram(int status) override { programs.end(status); }
+    void showKeyRow(KeyRow row) override { rows.push_back(row); }
 };
 
 LoaderPlatform& loader(Platform& p) {
@@ -52,15 +56,16 @@ void puzzleProgram(Platform& p) {
 struct Outcome {
     int status;
     std::vector<std::string> events;
+    std::vector<KeyRow> rows;
 };
 
-Outcome runWithKeys(std::vector<std::string> keys) {
-    PagePrograms programs({{"wahl", menuProgram}, {"ruckel", puzzleProgram}});
-    LoaderPlatform platform;
-    platform.programs = &programs;
+Outcome runWithKeys(std::vector<std::string> keys,
+                    std::vector<PageProgram> list = {{"wahl", menuProgram},
+                                                     {"ruckel", puzzleProgram}}) {
+    LoaderPlatform platform(std::move(list));
     platform.typeKeys(keys);
-    const int status = programs.run(platform, "wahl");
-    return {status, platform.events};
+    const int status = platform.programs.run(platform, "wahl");
+    return {status, platform.events, platform.rows};
 }
 
 TEST(PagePrograms, TheRoadOfOneVisitToThePuzzle) {
@@ -140,21 +145,54 @@ void colouredProgram(Platform& p) {
 
 TEST(PagePrograms, EveryProgramStartsInLightGreyOnBlack) {
     coloursAtStart.clear();
-    PagePrograms programs({{"wahl", colouredProgram}, {"ruckel", colouredProgram}});
-    LoaderPlatform platform;
-    platform.programs = &programs;
+    LoaderPlatform platform({{"wahl", colouredProgram}, {"ruckel", colouredProgram}});
     platform.typeKeys({"c ruckel", "r wahl.exe", "e 0", "e 0"});
-    programs.run(platform, "wahl");
+    platform.programs.run(platform, "wahl");
     EXPECT_EQ(coloursAtStart,
               std::vector<Attribute>(3, kLightGreyOnBlack));  // the menu, the puzzle, the menu
 }
 
 TEST(PagePrograms, RunningAFileThatIsNoProgramOfThePageGivesNotFound) {
-    PagePrograms programs({{"wahl", menuProgram}});
-    LoaderPlatform platform;
-    platform.programs = &programs;
-    EXPECT_EQ(programs.run(platform, "ruckel"), 53);
+    LoaderPlatform platform({{"wahl", menuProgram}});
+    EXPECT_EQ(platform.programs.run(platform, "ruckel"), 53);
     EXPECT_TRUE(platform.events.empty());
+    EXPECT_TRUE(platform.rows.empty());
+}
+
+// Each program the menu starts shows its row as it starts: by the program's name, whichever
+// name the menu used to find it.
+TEST(PagePrograms, EachProgramShowsTheKeyRowOfTheKeysItReads) {
+    const struct {
+        std::string file;
+        std::string menuKey;
+        KeyRow row;
+    } cases[] = {
+        {"ruckel", "c ruckel", KeyRow::menu},
+        {"hilfen.tbc", "r hilfen", KeyRow::menu},
+        {"tippfix.tbc", "r tippfix", KeyRow::typing},
+        {"blinkhol.tbc", "r BLINKHOL.TBC", KeyRow::typing},
+        {"funkhatz.tbc", "r funkhatz.tbc", KeyRow::arrows},
+        {"schule.tbc", "r schule", KeyRow::menu},  // a program the suite does not know
+    };
+    for (const auto& c : cases) {
+        const std::vector<PageProgram> list = {{"wahl", menuProgram},
+                                               {c.file, puzzleProgram}};
+        const Outcome run = runWithKeys({c.menuKey, "e 0", "e 0"}, list);
+        ASSERT_GE(run.rows.size(), 2u) << c.file;
+        EXPECT_EQ(run.rows[0], KeyRow::menu) << c.file;
+        EXPECT_EQ(run.rows[1], c.row) << c.file;
+        EXPECT_EQ(keyRowFor(c.file), c.row) << c.file;
+    }
+}
+
+// A child's row is shown while it runs, its caller's again once it has ended; a replacement
+// inside the child shows the row of the program that replaced it.
+TEST(PagePrograms, TheCallersRowReturnsWhenItsChildEnds) {
+    const std::vector<PageProgram> list = {
+        {"wahl", menuProgram}, {"funkhatz.tbc", puzzleProgram}, {"tippfix.tbc", puzzleProgram}};
+    const Outcome run = runWithKeys({"c funkhatz.tbc", "r tippfix", "e 0", "e 0"}, list);
+    EXPECT_EQ(run.rows,
+              (std::vector<KeyRow>{KeyRow::menu, KeyRow::arrows, KeyRow::typing, KeyRow::menu}));
 }
 
 }  // namespace
