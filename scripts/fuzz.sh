@@ -22,7 +22,10 @@ for target in "${targets[@]}"; do
   log="$build/$target.log"
   mkdir -p "$corpus"
   options=(-max_total_time="$seconds" -artifact_prefix="$build/$target-")
-  [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
+  dict="fuzz/$target.dict"
+  # The key reader's target is fed the key decoder's pieces of terminal input.
+  [ "$target" = keyreader_fuzz ] && dict=fuzz/keys_fuzz.dict
+  [ -f "$dict" ] && options+=(-dict="$dict")
   echo "fuzz.sh: $target for ${seconds}s"
   if ! "$build/fuzz/$target" "${options[@]}" "$corpus" 2>"$log"; then
     tail -n 40 "$log" >&2

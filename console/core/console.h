@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cp437.h"
+#include "pc_keys.h"
 #include "platform.h"
 #include "results.h"
 #include "screen.h"
@@ -18,8 +19,9 @@ namespace schul {
 // Where a service was called from; its line is the place number of the error report.
 using CallSite = std::source_location;
 
-// Key strings of keys without a character: NUL and the scan code.
-inline const std::string kKeyF10{"\0\x44", 2};
+// The key every program of the suite leaves by. Programs name any other key by the PC key
+// table (pc_keys.h): pcKeyOf(key) says which key a Key string is.
+inline const std::string kKeyF10 = keyString(pcKey("F10"));
 
 class Console {
 public:
