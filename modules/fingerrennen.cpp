@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frames.h"
+#include "pc_keys.h"
 #include "training.h"
 
 namespace schul::fingerrennen {
@@ -12,9 +13,10 @@ namespace {
 
 constexpr std::string_view kName = "Fingerrennen";
 
-// Key strings of the keys without a character that the lesson choice takes.
-const std::string kUp{"\0\x48", 2}, kDown{"\0\x50", 2}, kPageUp{"\0\x49", 2},
-    kPageDown{"\0\x51", 2}, kHome{"\0\x47", 2}, kEnd{"\0\x4f", 2};
+// The keys that move the lesson choice's entry.
+const std::string kUp = keyString(pcKey("Up")), kDown = keyString(pcKey("Down")),
+                  kPageUp = keyString(pcKey("PageUp")), kPageDown = keyString(pcKey("PageDown")),
+                  kHome = keyString(pcKey("Home")), kEnd = keyString(pcKey("End"));
 
 // The drill's screen: the lesson's heading, the frame of the line to type and the pupil's
 // typing under it, the finger of the key due, the live figures, and the keyboard.
