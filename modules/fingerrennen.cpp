@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frames.h"
+#include "pc_keys.h"
 #include "training.h"
 
 namespace schul::fingerrennen {
@@ -12,9 +13,10 @@ namespace {
 
 constexpr std::string_view kName = "Fingerrennen";
 
-// Key strings of the keys without a character that the lesson choice takes.
-const std::string kUp{"\0\x48", 2}, kDown{"\0\x50", 2}, kPageUp{"\0\x49", 2},
-    kPageDown{"\0\x51", 2}, kHome{"\0\x47", 2}, kEnd{"\0\x4f", 2};
+// The keys that move the lesson choice's entry.
+const std::string kUp = keyString(pcKey("Up")), kDown = keyString(pcKey("Down")),
+                  kPageUp = keyString(pcKey("PageUp")), kPageDown = keyString(pcKey("PageDown")),
+                  kHome = keyString(pcKey("Home")), kEnd = keyString(pcKey("End"));
 
 // The drill's screen: the lesson's heading, the frame of the line to type and the pupil's
 // typing under it, the finger of the key due, the live figures, and the keyboard.
@@ -249,9 +251,9 @@ int Fingerrennen::chooseLesson(int offered) {
 
 namespace {
 
-// The finger that types the character due, and for a capital or an AltGr character the key held
-// with it: "linker Mittelfinger", "linker Mittelfinger + rechte Umschalttaste".
-std::string hintFor(const keyboard::Layout& layout, char due) {
+// The name of the finger that types the character due ("linker Mittelfinger"). The key held with
+// a capital or an AltGr character is lit beside it in the picture.
+std::string fingerFor(const keyboard::Layout& layout, char due) {
     const std::optional<keyboard::Stroke> stroke = layout.strokeFor(due);
     if (!stroke) return {};
     return std::string(keyboard::fingerName(stroke->key->finger));
@@ -306,10 +308,11 @@ public:
         setColours(console_, kTextColours);
     }
 
-    // The finger for the key due, the figures so far, and the key lit.
+    // The finger for the character due, and its key lit (with Shift or AltGr where it needs one).
     void showDue(const Drill& drill, const keyboard::Layout& layout) {
         setColours(console_, kTextColours);
-        printAt(console_, kHintRow, kInfoColumn, padded(hintFor(layout, drill.due()), kInfoWidth));
+        printAt(console_, kHintRow, kInfoColumn,
+                padded(fingerFor(layout, drill.due()), kInfoWidth));
         const std::optional<keyboard::Stroke> stroke = layout.strokeFor(drill.due());
         picture_.light({stroke ? stroke->key : nullptr, stroke ? stroke->modifierKey : nullptr});
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "pc_keys.h"
+
 namespace schul::keyboard {
 namespace {
 
@@ -14,7 +16,8 @@ struct Spec {
     enum class Kind : std::uint8_t { key, gap, enterBelow } kind = Kind::key;
     int width = 4;  // columns from its left border to its right border
     std::string_view label, name;
-    std::string_view keyString;  // empty: the plain character's, if any
+    const PcKey* pc = nullptr;   // the key of the PC key table that gives its Key string
+    std::string_view keyString;  // else this; empty: the plain character's, if any
     char32_t plain = 0, shifted = 0, altGr = 0;
     Finger finger = none;
 };
@@ -58,6 +61,13 @@ constexpr Spec special(int width, std::string_view label, std::string_view name,
     spec.finger = finger;
     return spec;
 }
+// A key of the PC key table that types no character of its own (or a control character).
+constexpr Spec special(int width, std::string_view label, std::string_view name, const PcKey& pc,
+                       Finger finger = none) {
+    Spec spec = special(width, label, name, std::string_view(), finger);
+    spec.pc = &pc;
+    return spec;
+}
 // A key of a character with a width and a name of its own.
 constexpr Spec named(Spec spec, int width, std::string_view name) {
     spec.width = width;
@@ -76,10 +86,6 @@ constexpr Spec accent(std::string_view label, std::string_view keyString, char32
 constexpr std::string_view kLeftShift = "linke Umschalttaste";
 constexpr std::string_view kRightShift = "rechte Umschalttaste";
 constexpr std::string_view kAltGr = "AltGr-Taste";
-
-// Key strings of the keys without a character: NUL and the scan code.
-constexpr std::string_view kEsc = "\x1b";
-#define SCAN(code) std::string_view("\0" code, 2)
 
 struct RowSpec {
     int top;   // the line of the row's top border
@@ -100,10 +106,11 @@ std::vector<RowSpec> mainBlock(int top) {
           typing("6", '6', '&', rightIndex), typing("7", '7', '/', rightIndex, '{'),
           typing("8", '8', '(', rightMiddle, '['), typing("9", '9', ')', rightRing, ']'),
           typing("0", '0', '=', rightLittle, '}'), typing("ß", U'ß', '?', rightLittle, '\\'),
-          accent("`", "", 0, rightLittle), special(6, "←", "Rücktaste", "\b", rightLittle)}},
+          accent("`", "", 0, rightLittle),
+          special(6, "←", "Rücktaste", pcKey("Backspace"), rightLittle)}},
         {top + 2,
          0,
-         {special(6, "Tab", "Tabulatortaste", "\t", leftLittle),
+         {special(6, "Tab", "Tabulatortaste", pcKey("Tab"), leftLittle),
           letter("Q", 'q', 'Q', leftLittle, '@'), letter("W", 'w', 'W', leftRing),
           letter("E", 'e', 'E', leftMiddle), letter("R", 'r', 'R', leftIndex),
           letter("T", 't', 'T', leftIndex), letter("Z", 'z', 'Z', rightIndex),
@@ -144,13 +151,13 @@ std::vector<RowSpec> mainBlock(int top) {
 RowSpec functionRow() {
     return {0,
             0,
-            {special(4, "Esc", "Esc-Taste", kEsc), gap(2), special(4, "F1", "", SCAN("\x3b")),
-             special(4, "F2", "", SCAN("\x3c")), special(4, "F3", "", SCAN("\x3d")),
-             special(4, "F4", "", SCAN("\x3e")), gap(2), special(4, "F5", "", SCAN("\x3f")),
-             special(4, "F6", "", SCAN("\x40")), special(4, "F7", "", SCAN("\x41")),
-             special(4, "F8", "", SCAN("\x42")), gap(2), special(4, "F9", "", SCAN("\x43")),
-             special(4, "F10", "", SCAN("\x44")), special(4, "F11", "", SCAN("\x85")),
-             special(4, "F12", "", SCAN("\x86"))}};
+            {special(4, "Esc", "Esc-Taste", pcKey("Esc")), gap(2),
+             special(4, "F1", "", pcKey("F1")), special(4, "F2", "", pcKey("F2")),
+             special(4, "F3", "", pcKey("F3")), special(4, "F4", "", pcKey("F4")), gap(2),
+             special(4, "F5", "", pcKey("F5")), special(4, "F6", "", pcKey("F6")),
+             special(4, "F7", "", pcKey("F7")), special(4, "F8", "", pcKey("F8")), gap(2),
+             special(4, "F9", "", pcKey("F9")), special(4, "F10", "", pcKey("F10")),
+             special(4, "F11", "", pcKey("F11")), special(4, "F12", "", pcKey("F12"))}};
 }
 
 // The editing keys above the arrows, right of the main block that starts on line `top`.
@@ -158,22 +165,20 @@ std::vector<RowSpec> editingAndArrows(int top, int left) {
     return {
         {top,
          left,
-         {special(6, "Einfg", "Einfg", SCAN("\x52")), special(6, "Pos1", "Pos1", SCAN("\x47")),
-          special(6, "Bild↑", "Bild auf", SCAN("\x49"))}},
+         {special(6, "Einfg", "Einfg", pcKey("Insert")), special(6, "Pos1", "Pos1", pcKey("Home")),
+          special(6, "Bild↑", "Bild auf", pcKey("PageUp"))}},
         {top + 2,
          left,
-         {special(6, "Entf", "Entf", SCAN("\x53")), special(6, "Ende", "Ende", SCAN("\x4f")),
-          special(6, "Bild↓", "Bild ab", SCAN("\x51"))}},
-        {top + 6, left + 6, {special(6, "↑", "Pfeil nach oben", SCAN("\x48"))}},
+         {special(6, "Entf", "Entf", pcKey("Delete")), special(6, "Ende", "Ende", pcKey("End")),
+          special(6, "Bild↓", "Bild ab", pcKey("PageDown"))}},
+        {top + 6, left + 6, {special(6, "↑", "Pfeil nach oben", pcKey("Up"))}},
         {top + 8,
          left,
-         {special(6, "←", "Pfeil nach links", SCAN("\x4b")),
-          special(6, "↓", "Pfeil nach unten", SCAN("\x50")),
-          special(6, "→", "Pfeil nach rechts", SCAN("\x4d"))}},
+         {special(6, "←", "Pfeil nach links", pcKey("Left")),
+          special(6, "↓", "Pfeil nach unten", pcKey("Down")),
+          special(6, "→", "Pfeil nach rechts", pcKey("Right"))}},
     };
 }
-
-#undef SCAN
 
 // The code page 437 bytes of a label or name, arrows and triangles included (which
 // cp437FromUtf8 leaves out, as they share their bytes with control characters).
@@ -216,8 +221,10 @@ std::vector<Key> keysOf(const std::vector<RowSpec>& rows) {
             key.plain = cp437Char(spec.plain);
             key.shifted = cp437Char(spec.shifted);
             key.altGr = cp437Char(spec.altGr);
-            key.keyString = spec.keyString.empty() && key.plain != 0 ? std::string(1, key.plain)
-                                                                     : std::string(spec.keyString);
+            key.keyString = spec.pc != nullptr ? schul::keyString(*spec.pc)
+                            : spec.keyString.empty() && key.plain != 0
+                                ? std::string(1, key.plain)
+                                : std::string(spec.keyString);
             key.finger = spec.finger;
             key.row = rowNumber;
             key.top = row.top;

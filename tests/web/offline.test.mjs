@@ -39,7 +39,7 @@ async function moduleOf(page) {
   await press(page, '1');
   const text = await screenText(page);
   if (text[0].startsWith('Tasten:')) return 'key echo';
-  if (/F I N G E R R E N N E N/.test(text[1])) return 'suite';
+  if (text[1].includes('F I N G E R R E N N E N')) return 'suite';
   return `neither:\n${text.join('\n')}`;
 }
 
