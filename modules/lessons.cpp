@@ -90,7 +90,10 @@ private:
         while (!text->empty() && (text->back() == U' ' || text->back() == U'\t')) text->pop_back();
         if (text->empty() || text->front() == U'#') return std::nullopt;
         if (text->front() == U'[') return heading(*text, number);
-        if (text->front() == U'\\') text->erase(0, 1);
+        if (text->front() == U'\\') {
+            text->erase(0, 1);
+            if (text->empty()) return LessonFault{number, "nach dem \\ fehlt der Text zum Abtippen"};
+        }
         return lineToType(*text, number);
     }
 

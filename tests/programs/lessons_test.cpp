@@ -74,6 +74,7 @@ TEST(Lessons, NamesTheFirstFaultWithItsLine) {
         {"[A]\nKosten: 5 \xE2\x82\xAC\n", {2, "U+20AC ist auf der Tastatur nicht zu tippen"}},
         {"[A]\na\tb\n", {2, "U+0009 ist auf der Tastatur nicht zu tippen"}},
         {"[A]\n2^3\n", {2, "»^« ist auf der Tastatur nicht zu tippen"_cp.str()}},
+        {"[A]\nasdf\n\\\n", {3, "nach dem \\ fehlt der Text zum Abtippen"}},  // an escape of nothing
         {"[A]\n\xC2\xA2\n", {2, "»¢« ist auf der Tastatur nicht zu tippen"_cp.str()}},
         {"# nur Kommentar\n\n",
          {0, "Die Datei hat keine Lektion (eine Überschrift in [ ])."_cp.str()}},
