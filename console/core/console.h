@@ -71,8 +71,6 @@ public:
     // Launching.
     [[noreturn]] void replaceProgram(std::string_view file, CallSite site = CallSite::current());
     void runCommand(std::string_view command, CallSite site = CallSite::current());
-    // Where a school puts its own module files (UTF-8), for the texts that tell a teacher.
-    std::string siteFolder() { return platform_.siteFolder(); }
     [[noreturn]] void endProgram();
     [[noreturn]] void fatalError(int errorNumber, int place);
 

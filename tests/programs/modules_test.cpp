@@ -15,12 +15,9 @@
 namespace schul {
 namespace {
 
-constexpr std::string_view kSite = "/usr/local/lib/schulprog";
-
 struct Fixture {
     HeadlessPlatform platform;
     Console console{platform};
-    Fixture() { platform.site = kSite; }
 };
 
 // Everything outside the 80 x 24 that many terminals show stays blank, and nothing scrolled.
