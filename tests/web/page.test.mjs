@@ -415,6 +415,36 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
+  // Each button of the special keys as the real key: its Key string's bytes (the program's screen
+  // has room for 23 rows of them, so in two visits).
+  test('the special keys\' buttons give the real keys, and the device\'s keyboard keeps its field', async () => {
+    const page = await openSuite(browser, echoServer.url, touchTablet);
+    const visits = [
+      [['Escape', '1B'], ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`F${n}`, `00 ${(0x3a + n).toString(16).toUpperCase()}`]),
+        ['Backspace', '08'], ['Tab', '09'], [' ', '20'], ['Enter', '0D']],
+      [['Insert', '00 52'], ['Home', '00 47'], ['PageUp', '00 49'], ['ArrowUp', '00 48'],
+        ['Delete', '00 53'], ['End', '00 4F'], ['PageDown', '00 51'], ['ArrowLeft', '00 4B'],
+        ['ArrowDown', '00 50'], ['ArrowRight', '00 4D']],
+    ];
+    for (const keys of visits) {
+      await press(page, '2');
+      assert.equal(await page.$$eval('#keys button', (b) => b.length), 24, 'the special keys\' row');
+      for (const [key] of keys) {
+        await page.tap(`#keys button[data-key="${key}"]`);
+        await whenIdle(page);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field',
+            `the field keeps the focus after ${key}`);
+      }
+      await page.keyboard.sendCharacter('ö');  // the device's keyboard, still there
+      await whenIdle(page);
+      assert.deepEqual(await echoed(page), [...keys.map(([, bytes]) => bytes), '94']);
+      assert.equal(await page.$eval('#typing-field', (f) => f.value), '', 'no button typed into the field');
+      await tapKey(page, 'F10');
+      await expectStartScreen(page, 'back from the special keys');
+    }
+    await page.close();
+  });
+
   // While the module loads, keys wait in order for the menu, as in a terminal's input queue.
   for (const {typed, shows} of [
     {typed: ['4', 'x'], shows: (text) => /Zug Nr {2}0 /.test(text[1])},
