@@ -175,6 +175,7 @@ describe('Lichterlesen in a browser', () => {
       const button = await buttonNamed(page, light.name);
       assert.ok(button, `a button for ${light.name}`);
       names.push(light.name);
+      if (number === 1) await page.screenshot({path: join(artefacts, 'lichterlesen-touch-light.png')});
       await button.tap();
       await whenIdle(page);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field',

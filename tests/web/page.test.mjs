@@ -416,11 +416,12 @@ describe('the suite in a browser', () => {
   });
 
   // Each button of the special keys as the real key: its Key string's bytes (the program's screen
-  // has room for 23 rows of them, so in two visits).
+  // has room for 23 rows of them, so in two visits; F1 shows as the deadline's end, "F1 --").
   test('the special keys\' buttons give the real keys, and the device\'s keyboard keeps its field', async () => {
     const page = await openSuite(browser, echoServer.url, touchTablet);
     const visits = [
-      [['Escape', '1B'], ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`F${n}`, `00 ${(0x3a + n).toString(16).toUpperCase()}`]),
+      [['Escape', '1B'], ['F1', 'F1 --'],
+        ...[2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`F${n}`, `00 ${(0x3a + n).toString(16).toUpperCase()}`]),
         ['Backspace', '08'], ['Tab', '09'], [' ', '20'], ['Enter', '0D']],
       [['Insert', '00 52'], ['Home', '00 47'], ['PageUp', '00 49'], ['ArrowUp', '00 48'],
         ['Delete', '00 53'], ['End', '00 4F'], ['PageDown', '00 51'], ['ArrowLeft', '00 4B'],
@@ -429,8 +430,9 @@ describe('the suite in a browser', () => {
     for (const keys of visits) {
       await press(page, '2');
       assert.equal(await page.$$eval('#keys button', (b) => b.length), 24, 'the special keys\' row');
-      for (const [key] of keys) {
+      for (const [i, [key]] of keys.entries()) {
         await page.tap(`#keys button[data-key="${key}"]`);
+        await page.waitForFunction((row) => window.schulprog.screenText()[row].trim() !== '', {}, i + 1);
         await whenIdle(page);
         assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field',
             `the field keeps the focus after ${key}`);
