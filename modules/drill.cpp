@@ -52,8 +52,8 @@ int Drill::strokesPerMinute() const {
 }
 
 int Drill::errorPerMille() const {
-    const int typed = right_ > 0 ? right_ : 1;
-    return (wrong_ * 1000 + typed - 1) / typed;
+    const int all = characters() > 0 ? characters() : 1;
+    return (wrong_ * 1000 + all - 1) / all;
 }
 
 bool Drill::passed() const {

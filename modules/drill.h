@@ -43,8 +43,9 @@ public:
     // Keystrokes per minute (Anschläge pro Minute): the right keys after the first key of the
     // drill, over the time from that first key to the last; 0 until there is such a time.
     int strokesPerMinute() const;
-    // The wrong keys per thousand characters typed right so far (of the whole drill once it is
-    // finished), rounded up, so that a figure shown as at most 3.0 % always passes.
+    // The wrong keys per thousand characters of the whole drill, rounded up, so that a figure
+    // shown as at most 3.0 % always passes. Live, it only grows: a pupil sees at once how much of
+    // the 3 % the wrong keys so far have used, and no early slip shows as hundreds of per cent.
     int errorPerMille() const;
     // Finished with at most kMostErrorPercent wrong keys per hundred characters.
     bool passed() const;

@@ -121,18 +121,22 @@ TEST(Drill, FiguresWhileTyping) {
     drill.press("a", 5000);
     EXPECT_EQ(drill.strokesPerMinute(), 0) << "one key is no time";
     drill.press("x", 5100);
-    EXPECT_EQ(drill.errorPerMille(), 1000) << "one wrong key for one character typed";
+    EXPECT_EQ(drill.errorPerMille(), 250) << "one wrong key for the drill's four characters";
     drill.press("b", 5250);
     EXPECT_EQ(drill.strokesPerMinute(), 240);
-    EXPECT_EQ(drill.errorPerMille(), 500);
+    EXPECT_EQ(drill.errorPerMille(), 250) << "right keys leave it as it is";
     drill.press("c", 5500);
-    EXPECT_EQ(drill.errorPerMille(), 334) << "rounded up";
+    EXPECT_EQ(drill.errorPerMille(), 250);
     EXPECT_FALSE(drill.passed()) << "not finished";
     // Many wrong keys before any right one: the figure keeps growing, nothing breaks.
     Drill stuck(lesson);
     for (int i = 0; i < 500; ++i) stuck.press("q", i);
-    EXPECT_EQ(stuck.errorPerMille(), 500000);
-    EXPECT_EQ(perCentText(stuck.errorPerMille()), "50000,0");
+    EXPECT_EQ(stuck.errorPerMille(), 125000);
+    EXPECT_EQ(perCentText(stuck.errorPerMille()), "12500,0");
+    const Lesson longer{"L", {std::string(299, 'a')}};  // 300 characters with the Enter
+    Drill slip(longer);
+    slip.press("q", 0);
+    EXPECT_EQ(slip.errorPerMille(), 4) << "1 / 300 is 3.33 per mille, rounded up";
 }
 
 TEST(Drill, CountsForEachCharacterHowOftenItCameDueAndWentWrong) {
