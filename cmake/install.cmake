@@ -38,21 +38,19 @@ if(TARGET wahl AND TARGET ruckel)
   endforeach()
 endif()
 
-# The shipped modules, by cmake/install_modules.cmake: the help, the training programs built so
-# far, and the placeholder under each of its names. Where the program directory is the site
-# folder (an install into /usr/local), a module file of the school's there is never replaced.
-if(TARGET hilfen AND TARGET placeholder)
+# The shipped modules, by cmake/install_modules.cmake: the help and the training programs, and
+# Fingerrennen's lessons beside them. Where the program directory is the site folder (an install
+# into /usr/local), a module file or a lesson file of the school's there is never replaced.
+if(TARGET hilfen)
   set(module_files hilfen.tbc "$<TARGET_FILE:hilfen>")
   foreach(target IN LISTS SCHUL_TRAINING_TARGETS)
     list(APPEND module_files "$<TARGET_FILE_NAME:${target}>" "$<TARGET_FILE:${target}>")
-  endforeach()
-  foreach(name IN LISTS SCHUL_PLACEHOLDER_NAMES)
-    list(APPEND module_files ${name} "$<TARGET_FILE:placeholder>")
   endforeach()
   install(CODE "
     set(SCHUL_MODULE_DIR \"\${CMAKE_INSTALL_PREFIX}/${SCHUL_PROGRAM_DIR}\")
     set(SCHUL_SITE_FOLDER \"${SCHUL_SITE_FOLDER}\")
     set(SCHUL_MODULE_FILES \"${module_files}\")
+    set(SCHUL_DATA_FILES \"fingerrennen-lektionen.txt;${SCHUL_LESSON_FILE}\")
     set(SCHUL_STRIP \"${CMAKE_STRIP}\")
     set(SCHUL_INSTALLED_LIST \"\${CMAKE_INSTALL_PREFIX}/share/schulprog/installed-modules\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_modules.cmake\")")
@@ -87,7 +85,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.metainfo.xml
         DESTINATION share/metainfo RENAME org.example.schulprog.metainfo.xml)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/schulprog.lintian-overrides
+# What lintian says of the package that is so by design, with the reasons.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION share/lintian/overrides RENAME schulprog)
 
 # What an install and the package hold, built by `make package` before cpack, which itself builds
@@ -104,10 +103,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "German training suite for PC beginners")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The menu wahl and the sliding puzzle ruckel of a German training suite for
 PC beginners, as used in schools, on an 80 x 25 colour text screen in the
 terminal with the PC character set, driven from the keyboard. A help module
-and the training program Funkenhatz (the cursor keys: steer onto a spark by
-the shortest way) are included, with placeholders for the training programs
-not yet built; a school puts its own training modules into
-${SCHUL_SITE_FOLDER}.")
+and the training programs Fingerrennen (touch typing on the German keyboard,
+lessons from the home row to sentences), Lichterlesen (finding the keys: press
+the key that lights up on a picture of the keyboard) and Funkenhatz (the cursor
+keys: steer onto a spark by the shortest way) are included; a school may put
+its own training modules into ${SCHUL_SITE_FOLDER}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

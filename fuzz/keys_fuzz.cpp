@@ -1,10 +1,14 @@
 // Fuzz target: the key decoder takes any input apart into well-formed keys, one after the other,
 // each making progress, each the key its own bytes give, none decided by the bytes after it; and
 // the key reader, fed the same input one byte at a time, gives the same keys, holding no more
-// than its buffer.
+// than its buffer. The same data also makes a stream of terminal reports (mouse reports, focus
+// events, strings) between typed characters: each report is one unknown key, whatever it holds,
+// to the decoder and to readers that hand over to each other between any of its bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +73,76 @@ std::vector<std::string> readKeys(const schul::KeyDecoder& decoder, std::string_
     return keys;
 }
 
+// Reads `input` as readKeys does, but before each byte that `handOver` picks the program ends
+// and the next one goes on from what the segment holds.
+std::vector<std::string> readKeysHandingOver(const schul::KeyDecoder& decoder,
+                                             std::string_view input, std::uint8_t handOver) {
+    schul::PendingInput pending;
+    std::optional<schul::KeyReader> reader(std::in_place, decoder, pending);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if ((handOver >> (i % 8)) & 1) reader.emplace(decoder, pending);
+        if (auto key = reader->feed(input[i])) keys.push_back(*key);
+        while (auto key = reader->takeKey()) keys.push_back(*key);
+        require(pending.length <= schul::PendingInput::kCapacity);
+    }
+    require(!reader->awaitingMore());  // every report was ended
+    return keys;
+}
+
+struct Stream {
+    std::string bytes;
+    std::vector<std::string> keys;  // what they must give
+};
+
+// Each piece of the data: a kind, a length, then that many bytes for the report to hold.
+Stream reportStream(std::string_view data) {
+    const std::string unknown("\0\0", 2);
+    Stream stream;
+    std::size_t at = 0;
+    const auto next = [&]() -> unsigned char { return at < data.size() ? data[at++] : 0; };
+    while (at < data.size()) {
+        const unsigned char kind = next();
+        const std::size_t length = next();
+        std::string held(data.substr(at, std::min(length, data.size() - at)));
+        at += held.size();
+        std::string numbers;  // what a mouse report's parameters may hold
+        for (const char c : held) numbers += "0123456789;"[static_cast<unsigned char>(c) % 11];
+        std::string body;  // a string holds any byte but BEL and Escape
+        for (const char c : held)
+            if (c != '\a' && c != '\x1b') body += c;
+        std::string report;
+        switch (kind % 8) {
+            case 0: {  // a typed character
+                const char typed = static_cast<char>(0x20 + kind % 0x5F);
+                stream.bytes += typed;
+                stream.keys.emplace_back(1, typed);
+                continue;
+            }
+            case 1:  // X10: three bytes of any value
+                report = "\x1b[M" + (held + std::string(3, '\0')).substr(0, 3);
+                break;
+            case 2:  // SGR
+                report = "\x1b[<" + numbers + (kind & 8 ? "M" : "m");
+                break;
+            case 3:  // urxvt
+                report = "\x1b[32;" + numbers + "M";
+                break;
+            case 4:  // focus
+                report = kind & 8 ? "\x1b[I" : "\x1b[O";
+                break;
+            default: {  // OSC, DCS, APC, PM, SOS, ended by BEL or ST
+                const char opener = "]P_^X"[(kind / 8) % 5];
+                report = std::string{'\x1b', opener} + body + (kind & 64 ? "\a" : "\x1b\\");
+                break;
+            }
+        }
+        stream.bytes += report;
+        stream.keys.push_back(unknown);
+    }
+    return stream;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,5 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos += r.consumed;
     }
     require(readKeys(decoder, input) == decodedKeys(decoder, input));
+
+    const Stream reports = reportStream(input);
+    require(decodedKeys(decoder, reports.bytes) == reports.keys);
+    require(readKeys(decoder, reports.bytes) == reports.keys);
+    require(readKeysHandingOver(decoder, reports.bytes, size ? data[0] : 0) == reports.keys);
     return 0;
 }

@@ -76,16 +76,6 @@ std::string minutesText(int seconds) {
     return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest) + " min";
 }
 
-// "02.03.2026" of "2026-03-02"; nothing for any other text (the file is a teacher's to edit).
-std::optional<std::string> dateText(std::string_view date) {
-    static constexpr std::string_view kForm = "0000-00-00";
-    if (date.size() != kForm.size()) return std::nullopt;
-    for (std::size_t i = 0; i < date.size(); ++i)
-        if (kForm[i] == '-' ? date[i] != '-' : date[i] < '0' || date[i] > '9') return std::nullopt;
-    return std::string(date.substr(8, 2)) + "." + std::string(date.substr(5, 2)) + "." +
-           std::string(date.substr(0, 4));
-}
-
 std::string bestText(const Best& best) {
     return std::to_string(best.caught) + " gefangen, " + std::to_string(best.wayPercent) + " %, " +
            minutesText(best.seconds);
@@ -268,7 +258,7 @@ void Funkenhatz::showResult(Level level, const Figures& figures) {
         frames.text("Dein erster Bestwert in " + stufe + ".");
     else if (!before)
         frames.text("Noch kein Bestwert in " + stufe + ": fang wenigstens einen Funken.");
-    else if (const auto date = dateText(before->date))
+    else if (const auto date = training::dateText(before->date))
         frames.text("Dein Bestwert in " + stufe + " (" + *date + "): " + bestText(*before));
     else
         frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));

@@ -5,6 +5,18 @@
 #include "frames.h"
 
 namespace schul {
+namespace {
+
+constexpr std::size_t kLineWidth = 74;  // of a text row of the help's frame
+
+// `label` and `place`; a place too long for the row keeps its end, behind "...".
+std::string fitted(std::string_view label, std::string_view place) {
+    const std::size_t room = kLineWidth - label.size();
+    if (place.size() <= room) return std::string(label) + std::string(place);
+    return std::string(label) + "..." + std::string(place.substr(place.size() - (room - 3)));
+}
+
+}  // namespace
 
 void Help::drawScreen() {
     Console& c = console;
@@ -28,9 +40,9 @@ void Help::drawScreen() {
     frames.text("Ziel: 11 links oben, alle der Reihe nach, die Lücke rechts unten."_cp);
     frames.text("Ist es geschafft, kommt keine Meldung. F10 führt zurück ins Menü."_cp);
     frames.separator();
-    frames.text("Übungsprogramme: 1. Fingerrennen, 2. Lichterlesen, 3. Funkenhatz (Cursor"_cp);
-    frames.text("mit Pfeilen, Pos1, Ende, Bild auf/ab auf den Funken * steuern und fangen)."_cp);
-    frames.text("Fehlt eines, sagt ein Hinweis, wohin seine Moduldatei gehört."_cp);
+    frames.text("1. Fingerrennen: Zehn-Finger-Schreiben in Lektionen. 2. Lichterlesen: die"_cp);
+    frames.text("Tasten finden. 3. Funkenhatz: Pfeile, Pos1, Ende, Bild auf/ab üben."_cp);
+    frames.text(fitted("Ergebnisse: ", cp437FromUtf8(c.resultsPlace())));
     frames.bottom();
     frames.centred("weiter mit einer beliebigen Taste"_cp);
 }

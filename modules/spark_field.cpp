@@ -4,16 +4,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pc_keys.h"
+
 namespace schul::funkenhatz {
 namespace {
 
-// Key strings of the cursor keys: NUL and the PC scan code.
+// The cursor keys of the PC keyboard and the moves they make.
 constexpr struct {
-    char scanCode;
+    const PcKey& key;
     Move move;
 } kCursorKeys[] = {
-    {72, Move::up},       {80, Move::down},   {75, Move::left},   {77, Move::right},
-    {71, Move::rowStart}, {79, Move::rowEnd}, {73, Move::topRow}, {81, Move::bottomRow},
+    {pcKey("Up"), Move::up},         {pcKey("Down"), Move::down},
+    {pcKey("Left"), Move::left},     {pcKey("Right"), Move::right},
+    {pcKey("Home"), Move::rowStart}, {pcKey("End"), Move::rowEnd},
+    {pcKey("PageUp"), Move::topRow}, {pcKey("PageDown"), Move::bottomRow},
 };
 
 // Each move changes the row or the column alone, so a way splits into a way along the row and one
@@ -29,9 +33,10 @@ int fewestAlong(int length, int from, int to) {
 }  // namespace
 
 std::optional<Move> moveOfKey(std::string_view key) {
-    if (key.size() != 2 || key[0] != '\0') return std::nullopt;
-    for (const auto& [scanCode, move] : kCursorKeys)
-        if (key[1] == scanCode) return move;
+    const std::optional<PcKeyPress> press = pcKeyOf(key);
+    if (!press) return std::nullopt;
+    for (const auto& [cursorKey, move] : kCursorKeys)
+        if (press->key == &cursorKey) return move;
     return std::nullopt;
 }
 

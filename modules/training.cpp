@@ -67,6 +67,15 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
     return lines;
 }
 
+std::optional<std::string> dateText(std::string_view date) {
+    static constexpr std::string_view kForm = "0000-00-00";
+    if (date.size() != kForm.size()) return std::nullopt;
+    for (std::size_t i = 0; i < date.size(); ++i)
+        if (kForm[i] == '-' ? date[i] != '-' : date[i] < '0' || date[i] > '9') return std::nullopt;
+    return std::string(date.substr(8, 2)) + "." + std::string(date.substr(5, 2)) + "." +
+           std::string(date.substr(0, 4));
+}
+
 void drawChoices(Console& console) {
     drawKeyLine(console, "Leertaste: noch einmal   Eingabetaste: weiter   F10: zurück zum Menü"_cp);
 }

@@ -3,6 +3,7 @@
 // way back to the menu.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ void drawKeyLine(Console& console, std::string_view keys);
 // The words of `text` (code page 437) in lines of at most `width` columns; a word longer than
 // that is cut.
 std::vector<std::string> wrapped(std::string_view text, int width);
+
+// "02.03.2026" of a results file's "2026-03-02"; nothing for any other text (the file is a
+// teacher's to edit, and a screen shows only a date in its form).
+std::optional<std::string> dateText(std::string_view date);
 
 // A result screen's choice: Leertaste plays the same again, Eingabetaste goes on.
 enum class Choice { again, next };

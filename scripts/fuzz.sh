@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
-targets=(keys_fuzz keyreader_fuzz screen_fuzz segment_fuzz render_fuzz)
+targets=(keys_fuzz keyreader_fuzz screen_fuzz segment_fuzz render_fuzz lessons_fuzz)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is missing; scripts/install-deps.sh installs it" >&2
@@ -22,7 +22,10 @@ for target in "${targets[@]}"; do
   log="$build/$target.log"
   mkdir -p "$corpus"
   options=(-max_total_time="$seconds" -artifact_prefix="$build/$target-")
-  [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
+  dict="fuzz/$target.dict"
+  # The key reader's target is fed the key decoder's pieces of terminal input.
+  [ "$target" = keyreader_fuzz ] && dict=fuzz/keys_fuzz.dict
+  [ -f "$dict" ] && options+=(-dict="$dict")
   echo "fuzz.sh: $target for ${seconds}s"
   if ! "$build/fuzz/$target" "${options[@]}" "$corpus" 2>"$log"; then
     tail -n 40 "$log" >&2

@@ -650,13 +650,14 @@
   // --- The keyboard: keys wait in order until the program takes them. Keys typed before the
   // module has loaded wait as the browser gave them, and are mapped once it is there. On touch
   // screens a row of keys below the screen fits the program that runs: the menu's keys, the
-  // cursor keys, or the device's own keyboard through a text field. ---
+  // cursor keys, the device's own keyboard through a text field, or that keyboard and the special
+  // keys of the PC keyboard. ---
   const keys = (function () {
     const waitingKeys = [];
     const early = [];  // [key, code, modifier bits] of keys typed while the module loads
     let waiter = null;
     const touch = window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
-    let row = 'menu';  // the program's row: 'menu', 'arrows', 'typing', or 'none'
+    let row = 'menu';  // the program's row: a name of ROWS
 
     function type(code) {
       if (waiter) {
@@ -703,41 +704,73 @@
     }
     onScreenKey(document.getElementById('f10'), 'F10', 'F10');
 
-    // The rows: [label, key, code, name for screen readers, wide]. F10 is always there.
-    const KEY_ROWS = {
-      menu: [...'0123456789'].map((d) => [d, d, `Digit${d}`])
+    // The rows: their keys, in one run or in blocks laid out as on the keyboard, and whether the
+    // device's own keyboard comes with them (`field`). A key is [label, key, code, name for
+    // screen readers, wide]; null is an empty place in a block. F10 is always there.
+    const ROWS = {
+      menu: {keys: [...'0123456789'].map((d) => [d, d, `Digit${d}`])
           .concat([['h', 'h', 'KeyH'], ['Leertaste', ' ', 'Space', '', true],
-            ['Eingabe', 'Enter', 'Enter', '', true]]),
-      arrows: [['←', 'ArrowLeft', 'ArrowLeft', 'Pfeil links'],
+            ['Eingabe', 'Enter', 'Enter', '', true]])},
+      arrows: {keys: [['←', 'ArrowLeft', 'ArrowLeft', 'Pfeil links'],
         ['↑', 'ArrowUp', 'ArrowUp', 'Pfeil hoch'], ['↓', 'ArrowDown', 'ArrowDown', 'Pfeil runter'],
         ['→', 'ArrowRight', 'ArrowRight', 'Pfeil rechts'], ['Pos1', 'Home', 'Home'],
         ['Ende', 'End', 'End'], ['Bild auf', 'PageUp', 'PageUp'], ['Bild ab', 'PageDown', 'PageDown'],
-        ['Leertaste', ' ', 'Space', '', true], ['Eingabe', 'Enter', 'Enter', '', true]],
+        ['Leertaste', ' ', 'Space', '', true], ['Eingabe', 'Enter', 'Enter', '', true]]},
+      typing: {field: true},
+      // The special keys a light can fall on, most of which a tablet's keyboard lacks, labelled
+      // as in the keyboard picture and named as there: the Esc and function keys with the big
+      // keys of the main block, then the editing keys beside the arrows.
+      special: {field: true, blocks: [
+        [['Esc', 'Escape', 'Escape', 'Esc-Taste'],
+          ...[1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`F${n}`, `F${n}`, `F${n}`]),
+          ['←', 'Backspace', 'Backspace', 'Rücktaste', true],
+          ['Tab', 'Tab', 'Tab', 'Tabulatortaste', true], ['Leertaste', ' ', 'Space', '', true],
+          ['◄┘', 'Enter', 'Enter', 'Eingabetaste', true]],
+        [['Einfg', 'Insert', 'Insert'], ['Pos1', 'Home', 'Home'],
+          ['Bild↑', 'PageUp', 'PageUp', 'Bild auf'], null,
+          ['↑', 'ArrowUp', 'ArrowUp', 'Pfeil nach oben'], null,
+          ['Entf', 'Delete', 'Delete'], ['Ende', 'End', 'End'],
+          ['Bild↓', 'PageDown', 'PageDown', 'Bild ab'],
+          ['←', 'ArrowLeft', 'ArrowLeft', 'Pfeil nach links'],
+          ['↓', 'ArrowDown', 'ArrowDown', 'Pfeil nach unten'],
+          ['→', 'ArrowRight', 'ArrowRight', 'Pfeil nach rechts']],
+      ]},
+      none: {},  // the session has ended
     };
     const keyRow = document.getElementById('keys');
     const typing = document.getElementById('typing');
     const typingField = document.getElementById('typing-field');
 
-    function buildRow(name) {
-      keyRow.replaceChildren(...KEY_ROWS[name].map(([label, key, code, spoken, wide]) => {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.tabIndex = -1;
-        button.textContent = label;
-        if (spoken) button.setAttribute('aria-label', spoken);
-        if (wide) button.className = 'wide';
-        button.dataset.key = key;
-        onScreenKey(button, key, code);
-        return button;
+    function keyButton([label, key, code, spoken, wide]) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.tabIndex = -1;
+      button.textContent = label;
+      if (spoken) button.setAttribute('aria-label', spoken);
+      if (wide) button.className = 'wide';
+      button.dataset.key = key;
+      onScreenKey(button, key, code);
+      return button;
+    }
+
+    function buildRow({keys, blocks}) {
+      const place = (key) => (key ? keyButton(key) : document.createElement('span'));
+      keyRow.replaceChildren(...(keys || []).map(place), ...(blocks || []).map((block) => {
+        const element = document.createElement('div');
+        element.className = 'block';
+        element.replaceChildren(...block.map(place));
+        return element;
       }));
     }
 
+    // The one writer of the row shown: its buttons, the field and its focus.
     function showRow(name) {
       row = name;
-      const buttons = touch && name in KEY_ROWS;
-      const withField = touch && name === 'typing';
+      const {keys, blocks, field} = ROWS[name];
+      const buttons = touch && Boolean(keys || blocks);
+      const withField = touch && Boolean(field);
       if (keyRow.dataset.row === (buttons ? name : '') && typing.hidden === !withField) return;
-      if (buttons && keyRow.dataset.row !== name) buildRow(name);
+      if (buttons && keyRow.dataset.row !== name) buildRow(ROWS[name]);
       keyRow.dataset.row = buttons ? name : '';
       keyRow.hidden = !buttons;
       typing.hidden = !withField;
@@ -781,7 +814,7 @@
     });
     // Kept focused while the row is shown, so that the device's keyboard stays.
     typingField.addEventListener('blur', () => setTimeout(() => {
-      if (row === 'typing' && document.hasFocus()) typingField.focus({preventScroll: true});
+      if (ROWS[row].field && document.hasFocus()) typingField.focus({preventScroll: true});
     }));
 
     // A tap on the screen is the space bar; with the device's keyboard, it brings that back.
@@ -789,7 +822,7 @@
     canvas.addEventListener('pointerdown', (event) => event.preventDefault());
     canvas.addEventListener('click', () => {
       tones.startAudio();
-      if (row === 'typing') {
+      if (ROWS[row].field) {
         if (touch) typingField.focus({preventScroll: true});
         return;
       }

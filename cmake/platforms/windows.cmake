@@ -22,18 +22,12 @@ function(schul_platform_program target)
   target_link_options(${target} PRIVATE -static -s)
 endfunction()
 
-# The Windows package: a zip with both programs, the modules (the help, the training programs and
-# the placeholder) and the German/English LIESMICH.txt (its line ends made CR LF for Windows'
-# editors), built by `make windows-package`. The modules go beside the programs; the
-# placeholder's names are whole copies (zip follows the links), as Windows has no links a zip
-# could hold.
+# The Windows package: a zip with both programs, the modules (the help and the training programs),
+# Fingerrennen's lessons and the German/English LIESMICH.txt (the texts' line ends made CR LF for
+# Windows' editors), built by `make windows-package`. The modules go beside the programs.
 macro(schul_platform_products)
   find_program(SCHUL_ZIP zip)
   set(SCHUL_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/schulprog-${PROJECT_VERSION}-windows.zip)
-  set(SCHUL_PLACEHOLDER_FILES)
-  foreach(name IN LISTS SCHUL_PLACEHOLDER_NAMES)
-    list(APPEND SCHUL_PLACEHOLDER_FILES ${PROJECT_BINARY_DIR}/modules/${name})
-  endforeach()
   set(SCHUL_TRAINING_FILES)
   foreach(target IN LISTS SCHUL_TRAINING_TARGETS)
     list(APPEND SCHUL_TRAINING_FILES $<TARGET_FILE:${target}>)
@@ -42,10 +36,11 @@ macro(schul_platform_products)
     add_custom_command(OUTPUT ${SCHUL_WINDOWS_ZIP}
       COMMAND ${CMAKE_COMMAND} -E rm -f ${SCHUL_WINDOWS_ZIP}
       COMMAND ${SCHUL_ZIP} -q -j -X ${SCHUL_WINDOWS_ZIP} $<TARGET_FILE:wahl> $<TARGET_FILE:ruckel>
-              $<TARGET_FILE:hilfen> ${SCHUL_TRAINING_FILES} ${SCHUL_PLACEHOLDER_FILES}
+              $<TARGET_FILE:hilfen> ${SCHUL_TRAINING_FILES}
       COMMAND ${SCHUL_ZIP} -q -j -X -l ${SCHUL_WINDOWS_ZIP} ${PROJECT_SOURCE_DIR}/packaging/LIESMICH.txt
-      DEPENDS wahl ruckel hilfen placeholder ${SCHUL_TRAINING_TARGETS}
-              ${PROJECT_SOURCE_DIR}/packaging/LIESMICH.txt
+              ${SCHUL_LESSON_FILE}
+      DEPENDS wahl ruckel hilfen ${SCHUL_TRAINING_TARGETS}
+              ${PROJECT_SOURCE_DIR}/packaging/LIESMICH.txt ${SCHUL_LESSON_FILE}
       VERBATIM)
     add_custom_target(windows_package DEPENDS ${SCHUL_WINDOWS_ZIP})
   endif()

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cp437.h"
+#include "pc_keys.h"
 #include "platform.h"
 #include "results.h"
 #include "screen.h"
@@ -18,8 +19,9 @@ namespace schul {
 // Where a service was called from; its line is the place number of the error report.
 using CallSite = std::source_location;
 
-// Key strings of keys without a character: NUL and the scan code.
-inline const std::string kKeyF10{"\0\x44", 2};
+// The key every program of the suite leaves by. Programs name any other key by the PC key
+// table (pc_keys.h): pcKeyOf(key) says which key a Key string is.
+inline const std::string kKeyF10 = keyString(pcKey("F10"));
 
 class Console {
 public:
@@ -54,6 +56,8 @@ public:
 
     // The pupil's kept results of the training program `program` (results.h).
     ResultsFile results(std::string_view program);
+    // Where the results are kept, as the user knows the place (UTF-8), for the texts that say so.
+    std::string resultsPlace() { return platform_.resultsFolder().where(); }
     // A data file that comes with the programs: a school's in the site folder first, else the
     // one beside the programs (see Platform::readDataFile).
     std::optional<DataFile> readDataFile(std::string_view name);
@@ -67,8 +71,6 @@ public:
     // Launching.
     [[noreturn]] void replaceProgram(std::string_view file, CallSite site = CallSite::current());
     void runCommand(std::string_view command, CallSite site = CallSite::current());
-    // Where a school puts its own module files (UTF-8), for the texts that tell a teacher.
-    std::string siteFolder() { return platform_.siteFolder(); }
     [[noreturn]] void endProgram();
     [[noreturn]] void fatalError(int errorNumber, int place);
 

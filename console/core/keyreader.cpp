@@ -4,17 +4,6 @@
 #include <cstring>
 
 namespace schul {
-namespace {
-
-// Parameter and intermediate bytes of a control sequence; rxvt's "$" ends one instead.
-bool continuesSequence(unsigned char b) {
-    return b >= 0x20 && b <= 0x3F && b != '$';
-}
-bool endsSequence(unsigned char b) {
-    return (b >= 0x40 && b <= 0x7E) || b == '$';
-}
-
-}  // namespace
 
 std::optional<std::string> KeyReader::decodeHeld(bool timedOut) {
     if (pending_.length == 0) return std::nullopt;
@@ -27,24 +16,24 @@ std::optional<std::string> KeyReader::decodeHeld(bool timedOut) {
 }
 
 std::optional<std::string> KeyReader::takeKey() {
-    if (pending_.skipping) return std::nullopt;
+    if (pending_.skipping != LongSequence::none) return std::nullopt;
     return decodeHeld(false);
 }
 
-// The bytes of a sequence too long to hold: dropped until a byte ends it. A byte that can
-// neither continue nor end it ends it too, and starts the next key.
-std::optional<std::string> KeyReader::skip(unsigned char byte) {
-    if (continuesSequence(byte)) return std::nullopt;
-    pending_.skipping = false;
-    if (!endsSequence(byte)) {
-        pending_.bytes[0] = static_cast<char>(byte);
-        pending_.length = 1;
-    }
+// The bytes of a sequence too long to hold: dropped until one ends it. What begins the next key
+// then (the byte, or a string's Escape and the byte) is held.
+std::optional<std::string> KeyReader::skip(char byte) {
+    const LongSequenceStep step =
+        continueLongSequence(pending_.skipping, static_cast<unsigned char>(byte));
+    pending_.skipping = step.next;
+    if (step.next != LongSequence::none) return std::nullopt;
+    if (step.escapeBeginsNextKey) pending_.bytes[pending_.length++] = '\x1b';
+    if (step.byteBeginsNextKey) pending_.bytes[pending_.length++] = byte;
     return kUnknownKey;
 }
 
 std::optional<std::string> KeyReader::feed(char byte) {
-    if (pending_.skipping) return skip(static_cast<unsigned char>(byte));
+    if (pending_.skipping != LongSequence::none) return skip(byte);
     if (pending_.length == PendingInput::kCapacity) {  // as another program may hand it on
         auto key = decodeHeld(true);                   // takes at least one byte
         pending_.bytes[pending_.length++] = byte;
@@ -53,18 +42,18 @@ std::optional<std::string> KeyReader::feed(char byte) {
     pending_.bytes[pending_.length++] = byte;
     if (auto key = decodeHeld(false)) return key;
     if (pending_.length < PendingInput::kCapacity) return std::nullopt;
-    // Longer than any key: only a control sequence of unknown parameters grows so long.
-    if (pending_.view().starts_with("\x1b[")) {
+    // Longer than any key: only a control sequence of many parameters or a string grows so long.
+    if (const LongSequence kind = longSequenceOf(pending_.view()); kind != LongSequence::none) {
         pending_.length = 0;
-        pending_.skipping = true;
+        pending_.skipping = kind;
         return std::nullopt;
     }
     return decodeHeld(true);
 }
 
 std::optional<std::string> KeyReader::timeOut() {
-    if (pending_.skipping) {
-        pending_.skipping = false;
+    if (pending_.skipping != LongSequence::none) {
+        pending_.skipping = LongSequence::none;
         return kUnknownKey;
     }
     return decodeHeld(true);

@@ -23,9 +23,9 @@ namespace schul {
 struct PendingInput {
     static constexpr std::size_t kCapacity = 32;  // longer than any key the decoder knows
     std::uint8_t length = 0;
-    // Inside an unknown sequence longer than kCapacity: its further bytes are dropped, and the
-    // whole sequence is one key once it ends.
-    bool skipping = false;
+    // Inside a sequence longer than kCapacity (nothing held then): its further bytes are
+    // dropped, and the whole sequence is one unknown key once it ends.
+    LongSequence skipping = LongSequence::none;
     char bytes[kCapacity] = {};
 
     std::string_view view() const { return {bytes, length}; }
@@ -44,14 +44,16 @@ public:
     std::optional<std::string> feed(char byte);
 
     // The bytes held may still grow into a longer key: wait the Escape delay for more.
-    bool awaitingMore() const { return pending_.length > 0 || pending_.skipping; }
+    bool awaitingMore() const {
+        return pending_.length > 0 || pending_.skipping != LongSequence::none;
+    }
 
     // The Escape wait ran out: the key the bytes held make as they are.
     std::optional<std::string> timeOut();
 
 private:
     std::optional<std::string> decodeHeld(bool timedOut);
-    std::optional<std::string> skip(unsigned char byte);
+    std::optional<std::string> skip(char byte);
 
     const KeyDecoder& decoder_;
     PendingInput& pending_;

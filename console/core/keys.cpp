@@ -10,99 +10,14 @@
 namespace schul {
 namespace {
 
-constexpr char kEsc = '\x1b';
-
-// A key without a character and its PC scan codes alone and with Shift, Ctrl or Alt.
-struct PcKey {
-    int plain, shift, ctrl, alt;
-};
-
-constexpr PcKey functionKey(int n) {
-    return {58 + n, 83 + n, 93 + n, 103 + n};
-}  // F1..F10
-constexpr PcKey kF11{133, 135, 137, 139};
-constexpr PcKey kF12{134, 136, 138, 140};
-constexpr PcKey cursorKey(int code) {
-    return {code, code, code, code};
-}
-constexpr PcKey kHome = cursorKey(71), kUp = cursorKey(72), kPgUp = cursorKey(73),
-                kLeft = cursorKey(75), kRight = cursorKey(77), kEnd = cursorKey(79),
-                kDown = cursorKey(80), kPgDn = cursorKey(81), kIns = cursorKey(82),
-                kDel = cursorKey(83);
-
-enum class Modifier { none, shift, ctrl, alt };
+constexpr char kEsc = '\x1b', kBel = '\a';
 
 // xterm's modifier parameter is 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8.
-constexpr Modifier strongestModifier(int parameter) {
+constexpr Modifier xtermModifier(int parameter) {
     const int bits = parameter - 1;
-    if (bits & (2 | 8)) return Modifier::alt;
-    if (bits & 4) return Modifier::ctrl;
-    if (bits & 1) return Modifier::shift;
-    return Modifier::none;
+    return strongestModifier(bits & 1, bits & 4, bits & (2 | 8));
 }
-
-std::string keyFor(const PcKey& key, Modifier m) {
-    switch (m) {
-        case Modifier::shift:
-            return scanCodeKey(key.shift);
-        case Modifier::ctrl:
-            return scanCodeKey(key.ctrl);
-        case Modifier::alt:
-            return scanCodeKey(key.alt);
-        case Modifier::none:
-            break;
-    }
-    return scanCodeKey(key.plain);
-}
-
-// Keys sent as CSI or SS3 and one letter; modified as CSI 1;m letter (xterm) or SS3 m letter.
-struct LetterKey {
-    char final;
-    PcKey key;
-};
-constexpr LetterKey kLetterKeys[] = {
-    {'A', kUp},
-    {'B', kDown},
-    {'C', kRight},
-    {'D', kLeft},
-    {'H', kHome},
-    {'F', kEnd},
-    {'P', functionKey(1)},
-    {'Q', functionKey(2)},
-    {'R', functionKey(3)},
-    {'S', functionKey(4)},
-};
-
-// Keys sent as CSI number "~"; modified as CSI number;m "~" (xterm) or with rxvt's finals.
-struct NumberedKey {
-    int number;
-    PcKey key;
-};
-constexpr NumberedKey kNumberedKeys[] = {
-    {1, kHome},
-    {2, kIns},
-    {3, kDel},
-    {4, kEnd},
-    {5, kPgUp},
-    {6, kPgDn},
-    {7, kHome},
-    {8, kEnd},
-    {11, functionKey(1)},
-    {12, functionKey(2)},
-    {13, functionKey(3)},
-    {14, functionKey(4)},
-    {15, functionKey(5)},
-    {17, functionKey(6)},
-    {18, functionKey(7)},
-    {19, functionKey(8)},
-    {20, functionKey(9)},
-    {21, functionKey(10)},
-    {23, kF11},
-    {24, kF12},
-};
-
-// The F13..F20 of the VT220 numbering: Shift-F3..F10 on the Linux console, rxvt and PuTTY.
-constexpr int kShiftedFunctionNumbers[] = {25, 26, 28, 29, 31, 32, 33, 34};
+constexpr int kFirstModifierParameter = 2, kLastModifierParameter = 16;
 
 // rxvt ends modified numbered keys with "$" (Shift), "^" (Ctrl) or "@" (Ctrl and Shift).
 constexpr struct {
@@ -111,53 +26,51 @@ constexpr struct {
 } kRxvtFinals[] = {
     {'~', Modifier::none}, {'$', Modifier::shift}, {'^', Modifier::ctrl}, {'@', Modifier::ctrl}};
 
-// Scan codes of the letter keys A..Z (US layout), for Alt and a letter.
-constexpr int kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-constexpr int kFirstModifierParameter = 2, kLastModifierParameter = 16;
-
 using Table = std::map<std::string, std::string>;
 
-void addLetterKeys(Table& t) {
+std::string codeKey(const PcKey& key, Modifier m) {
+    return scanCodeKey(key.codes.with(m));
+}
+
+// CSI or SS3 and a letter; modified CSI 1;m letter (xterm) or SS3 m letter.
+void addLetterForms(Table& t, const PcKey& key, char letter) {
     const std::string csi = "\x1b[", ss3 = "\x1bO";
-    for (const auto& [final, key] : kLetterKeys) {
-        t.emplace(csi + final, keyFor(key, Modifier::none));
-        t.emplace(ss3 + final, keyFor(key, Modifier::none));
-        for (int m = kFirstModifierParameter; m <= kLastModifierParameter; ++m) {
-            const std::string modified = keyFor(key, strongestModifier(m));
-            t.emplace(csi + "1;" + std::to_string(m) + final, modified);
-            t.emplace(ss3 + std::to_string(m) + final, modified);
-        }
+    t.emplace(csi + letter, codeKey(key, Modifier::none));
+    t.emplace(ss3 + letter, codeKey(key, Modifier::none));
+    for (int m = kFirstModifierParameter; m <= kLastModifierParameter; ++m) {
+        const std::string modified = codeKey(key, xtermModifier(m));
+        t.emplace(csi + "1;" + std::to_string(m) + letter, modified);
+        t.emplace(ss3 + std::to_string(m) + letter, modified);
     }
 }
 
-void addNumberedKeys(Table& t) {
-    for (const auto& [number, key] : kNumberedKeys) {
-        const std::string start = "\x1b[" + std::to_string(number);
-        for (const auto& [final, modifier] : kRxvtFinals)
-            t.emplace(start + final, keyFor(key, modifier));
-        for (int m = kFirstModifierParameter; m <= kLastModifierParameter; ++m)
-            t.emplace(start + ";" + std::to_string(m) + "~", keyFor(key, strongestModifier(m)));
-    }
-    for (int i = 0; i < 8; ++i)
-        t.emplace("\x1b[" + std::to_string(kShiftedFunctionNumbers[i]) + "~",
-                  keyFor(functionKey(3 + i), Modifier::shift));
+// CSI number "~"; modified CSI number;m "~" (xterm) or with rxvt's finals.
+void addNumberedForms(Table& t, const PcKey& key, int number) {
+    const std::string start = "\x1b[" + std::to_string(number);
+    for (const auto& [final, modifier] : kRxvtFinals)
+        t.emplace(start + final, codeKey(key, modifier));
+    for (int m = kFirstModifierParameter; m <= kLastModifierParameter; ++m)
+        t.emplace(start + ";" + std::to_string(m) + "~", codeKey(key, xtermModifier(m)));
 }
 
-void addOtherTerminalKeys(Table& t) {
-    for (int i = 0; i < 5; ++i)  // Linux console F1..F5
-        t.emplace(std::string("\x1b[[") + static_cast<char>('A' + i),
-                  keyFor(functionKey(1 + i), Modifier::none));
-    const PcKey arrows[] = {kUp, kDown, kRight, kLeft};
-    for (int i = 0; i < 4; ++i) {  // rxvt Shift and Ctrl arrows
-        const char final = static_cast<char>('a' + i);
-        t.emplace(std::string("\x1b[") + final, keyFor(arrows[i], Modifier::shift));
-        t.emplace(std::string("\x1bO") + final, keyFor(arrows[i], Modifier::ctrl));
+// Every sequence terminals send for a key of the PC keyboard.
+void addKey(Table& t, const PcKey& key) {
+    const TerminalForms& f = key.terminal;
+    if (f.letter) addLetterForms(t, key, f.letter);
+    for (const int number : {f.number, f.otherNumber})
+        if (number) addNumberedForms(t, key, number);
+    if (f.linuxLetter)
+        t.emplace(std::string("\x1b[[") + f.linuxLetter, codeKey(key, Modifier::none));
+    if (f.shiftedNumber)
+        t.emplace("\x1b[" + std::to_string(f.shiftedNumber) + "~", codeKey(key, Modifier::shift));
+    if (f.rxvtLetter) {
+        t.emplace(std::string("\x1b[") + f.rxvtLetter, codeKey(key, Modifier::shift));
+        t.emplace(std::string("\x1bO") + f.rxvtLetter, codeKey(key, Modifier::ctrl));
     }
-    for (int i = 0; i < 26; ++i) {
-        t.emplace(std::string{kEsc, static_cast<char>('a' + i)}, scanCodeKey(kLetterScanCodes[i]));
-        t.emplace(std::string{kEsc, static_cast<char>('A' + i)}, scanCodeKey(kLetterScanCodes[i]));
+    if (key.isLetter()) {  // Escape and the letter in either case: Alt and the letter
+        const char upper = static_cast<char>(key.character - 'a' + 'A');
+        for (const char letter : {key.character, upper})
+            t.emplace(std::string{kEsc, letter}, keyString(key, Modifier::alt));
     }
 }
 
@@ -177,6 +90,19 @@ bool inRange(unsigned char b, unsigned lo, unsigned hi) {
     return b >= lo && b <= hi;
 }
 
+// Parameter and intermediate bytes of a control sequence; rxvt's "$" ends one instead.
+bool continuesControlSequence(unsigned char b) {
+    return inRange(b, 0x20, 0x3F) && b != '$';
+}
+bool endsControlSequence(unsigned char b) {
+    return inRange(b, 0x40, 0x7E) || b == '$';
+}
+
+// Escape and one of these opens a string: OSC "]", DCS "P", APC "_", PM "^", SOS "X".
+bool opensString(unsigned char b) {
+    return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
+}
+
 // How far an escape sequence reaches by its shape alone; `open` when the input ends inside it.
 struct Extent {
     std::size_t length;
@@ -185,18 +111,36 @@ struct Extent {
 
 Extent csiExtent(std::string_view s) {
     std::size_t i = 2;
-    while (i < s.size() && inRange(s[i], 0x20, 0x3F) && s[i] != '$') ++i;
+    while (i < s.size() && continuesControlSequence(s[i])) ++i;
     if (i == s.size()) return {i, true};
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (inRange(b, 0x40, 0x7E) || b == '$') return {i + 1, false};
+    if (endsControlSequence(s[i])) return {i + 1, false};
     return {i, false};  // cut off by a byte that cannot continue it
+}
+
+// An X10 mouse report: CSI "M" and three bytes of any value (button, column, row).
+Extent x10MouseExtent(std::string_view s) {
+    constexpr std::size_t kLength = 6;
+    return s.size() < kLength ? Extent{s.size(), true} : Extent{kLength, false};
+}
+
+// A string runs to BEL or to ST (Escape "\"); Escape and any other byte ends it as well, and
+// begins the next key.
+Extent stringExtent(std::string_view s) {
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        if (s[i] == kBel) return {i + 1, false};
+        if (s[i] != kEsc) continue;
+        if (i + 1 == s.size()) return {s.size(), true};
+        return {s[i + 1] == '\\' ? i + 2 : i, false};
+    }
+    return {s.size(), true};
 }
 
 Extent escapeExtent(std::string_view s) {
     if (s.size() == 1) return {1, true};
     const auto second = static_cast<unsigned char>(s[1]);
     if (!inRange(second, 0x20, 0x7E)) return {1, false};  // a lone Escape
-    if (second == '[') return csiExtent(s);
+    if (second == '[') return s.size() > 2 && s[2] == 'M' ? x10MouseExtent(s) : csiExtent(s);
+    if (opensString(second)) return stringExtent(s);
     if (second == 'O') {
         if (s.size() == 2) return {2, true};
         return {inRange(s[2], 0x20, 0x7E) ? 3u : 2u, false};
@@ -235,9 +179,7 @@ DecodedKey decodeUtf8Character(std::string_view s, bool timedOut) {
 
 KeyDecoder::KeyDecoder(const KeySequences& extra) {
     Table table;
-    addLetterKeys(table);
-    addNumberedKeys(table);
-    addOtherTerminalKeys(table);
+    for (const PcKey& key : kPcKeys) addKey(table, key);
     for (const auto& [sequence, key] : extra)
         if (isWellFormedKey(key)) table.emplace(sequence, key);  // emplace keeps a built-in entry
     table_.assign(table.begin(), table.end());
@@ -278,9 +220,35 @@ DecodedKey KeyDecoder::decode(std::string_view input, bool timedOut) const {
     if (input.empty()) return needMore();
     const auto first = static_cast<unsigned char>(input[0]);
     if (first == kEsc) return decodeEscape(input, timedOut);
-    if (first == 0) return keyOf(scanCodeKey(3), 1);
+    if (first == 0) return keyOf(scanCodeKey(kCtrl2Code), 1);
     if (first < 0x80) return keyOf(std::string(1, plainKey(first)), 1);
     return decodeUtf8Character(input, timedOut);
+}
+
+LongSequence longSequenceOf(std::string_view held) {
+    if (held.size() < 3 || held[0] != kEsc) return LongSequence::none;
+    const auto second = static_cast<unsigned char>(held[1]);
+    if (second == '[' && held[2] != 'M' && csiExtent(held).open)
+        return LongSequence::controlSequence;
+    if (!opensString(second) || !stringExtent(held).open) return LongSequence::none;
+    return held.back() == kEsc ? LongSequence::stringEscape : LongSequence::string;
+}
+
+LongSequenceStep continueLongSequence(LongSequence kind, unsigned char byte) {
+    switch (kind) {
+        case LongSequence::controlSequence:
+            if (continuesControlSequence(byte)) return {kind};
+            return {LongSequence::none, !endsControlSequence(byte)};
+        case LongSequence::string:
+            if (byte == kBel) return {LongSequence::none};
+            return {byte == kEsc ? LongSequence::stringEscape : LongSequence::string};
+        case LongSequence::stringEscape:
+            if (byte == '\\') return {LongSequence::none};
+            return {LongSequence::none, true, true};
+        case LongSequence::none:
+            break;
+    }
+    return {LongSequence::none, true};
 }
 
 int escapeDelayMs(const char* escdelay) {

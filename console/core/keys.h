@@ -3,19 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace schul {
+#include "pc_keys.h"
 
-// Key strings of keys without a character: NUL and the PC scan code.
-inline std::string scanCodeKey(int code) {
-    return std::string{'\0', static_cast<char>(code)};
-}
-// Any sequence the decoder does not know, and a typed character code page 437 lacks.
-inline const std::string kUnknownKey{"\0\0", 2};
+namespace schul {
 
 struct DecodedKey {
     enum class Status { key, needMore } status = Status::needMore;
@@ -40,6 +36,13 @@ using KeySequences = std::vector<std::pair<std::string, std::string>>;
 //   CSI with parameter and intermediate bytes up to a final byte (or rxvt's "$"), SS3 and one
 //   more byte, Escape and one printable byte. A byte that cannot continue a sequence ends it
 //   and starts the next key.
+// - What terminals report rather than type is one NUL NUL key too, whatever its bytes hold:
+//   mouse reports (X10's CSI "M" and three bytes of any value; SGR's CSI "<" ... "M" or "m" and
+//   urxvt's CSI b;x;y "M" are control sequences), focus events (CSI "I", CSI "O"), and the
+//   strings OSC, DCS, APC, PM and SOS (Escape and "]", "P", "_", "^", "X") up to BEL or ST
+//   (Escape "\"); Escape and any other byte also ends a string, and begins the next key. Escape
+//   "P" or "X" alone, with nothing behind it once the Escape wait has run out, is Alt-P or
+//   Alt-X.
 class KeyDecoder {
 public:
     // `extra` are terminal sequences and their Key strings from the terminal's terminfo entry,
@@ -64,6 +67,29 @@ private:
     KeySequences table_;  // sorted by sequence
     std::size_t longestSequence_ = 0;
 };
+
+// A sequence longer than a key reader holds: a control sequence of many parameters, or a long
+// string. Its bytes are dropped as they come; its kind tells where it ends. Plain data, kept in
+// the console segment with what the reader holds.
+enum class LongSequence : std::uint8_t {
+    none,
+    controlSequence,
+    string,
+    stringEscape,  // a string whose last byte was Escape: ST, or the start of the next key
+};
+inline constexpr LongSequence kLastLongSequence = LongSequence::stringEscape;
+
+// The long sequence that `held` begins and has not ended; none for any other input.
+LongSequence longSequenceOf(std::string_view held);
+
+// One more byte of a long sequence: the kind it is in after that byte, none once it has ended
+// (one NUL NUL key for all of it), and what of the bytes begins the next key then.
+struct LongSequenceStep {
+    LongSequence next = LongSequence::none;
+    bool byteBeginsNextKey = false;
+    bool escapeBeginsNextKey = false;  // the Escape before the byte, which ended a string
+};
+LongSequenceStep continueLongSequence(LongSequence kind, unsigned char byte);
 
 // The Escape wait in milliseconds: ESCDELAY where that is a number 0..10000, else 25.
 int escapeDelayMs(const char* escdelay);

@@ -68,9 +68,6 @@ public:
     virtual LaunchError replaceProgram(std::string_view file) = 0;
     // Runs `command` through the command interpreter as a child and waits for its end.
     virtual LaunchError runCommand(std::string_view command) = 0;
-    // The folder searched for a school's own module files, as the platform's users write it
-    // (UTF-8); empty where the platform has none.
-    virtual std::string siteFolder() = 0;
     // Ends the program with the given exit status: shows the cursor at the program's cursor
     // position and hands the terminal back as it was found.
     [[noreturn]] virtual void exitProgram(int status) = 0;

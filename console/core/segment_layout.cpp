@@ -18,7 +18,6 @@ constexpr std::size_t kFlagOffsets[] = {
     offsetof(SegmentData, shown) + kShownFlags[1],
     offsetof(SegmentData, shown) + kShownFlags[2],
     offsetof(SegmentData, shown) + kShownFlags[3],
-    offsetof(SegmentData, input) + offsetof(PendingInput, skipping),
 };
 
 // More programs waiting than a session can nest is a block someone else wrote.
@@ -37,7 +36,8 @@ bool inRanges(const SegmentData& d, std::uint64_t terminalId) {
            d.size == sizeof(SegmentData) && d.terminalId == terminalId &&
            d.programsWaiting <= kMostWaiting && s.row >= 1 && s.row <= kScreenRows && s.col >= 1 &&
            s.col <= kScreenCols && shown.cursorInRange() &&
-           d.input.length <= PendingInput::kCapacity && !(d.input.skipping && d.input.length > 0);
+           d.input.length <= PendingInput::kCapacity && d.input.skipping <= kLastLongSequence &&
+           !(d.input.skipping != LongSequence::none && d.input.length > 0);
 }
 
 }  // namespace

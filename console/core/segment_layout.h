@@ -41,7 +41,8 @@ struct SegmentData {
 };
 
 // The block in `bytes` when it is a segment of this build for `terminalId` with every field in
-// its range (every flag 0 or 1, every position and length within its bounds); else nothing.
+// its range (every flag 0 or 1, every position, length and kind within its bounds); else
+// nothing.
 std::optional<SegmentData> readSegment(std::span<const std::byte> bytes, std::uint64_t terminalId);
 
 // A fresh segment for `terminalId`: a blank screen in 7 on 0, the cursor at 1,1, nothing known of

@@ -62,7 +62,6 @@ public:
     std::map<std::string, LaunchError, std::less<>> failingLaunches;
     // What a child does to the screen and keyboard while it runs.
     std::function<void(HeadlessPlatform&)> child;
-    std::string site;  // the site folder the platform names
 
     void typeKeys(const std::vector<std::string>& more) {
         keys.insert(keys.end(), more.begin(), more.end());
@@ -82,7 +81,6 @@ public:
     std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
-    std::string siteFolder() override { return site; }
     [[noreturn]] void exitProgram(int status) override;
 
     // A program that waits with deadlines and gets no more keys would wait for ever: after this

@@ -68,7 +68,7 @@ std::optional<std::string> Keyboard::take() {
 }
 
 int Keyboard::waitLimitMs() const {
-    if (pending_.length == 0 && !pending_.skipping) return -1;
+    if (pending_.length == 0 && pending_.skipping == LongSequence::none) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeDeadline_ - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }

@@ -2,6 +2,7 @@
 // shell as a child.
 #include "launch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -15,7 +16,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "tty.h"
@@ -145,6 +148,43 @@ bool groupIsGone(pid_t group) {
     return kill(-group, 0) == -1 && errno == ESRCH;
 }
 
+// The state letter and process group of process `pid`, from /proc (Linux).
+bool processState(const char* pid, char& state, long& group) {
+    const std::string path = std::string("/proc/") + pid + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[512];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return false;
+    text[got] = '\0';
+    const char* afterName = std::strrchr(text, ')');  // the name may hold blanks and brackets
+    long parent = 0;
+    return afterName != nullptr &&
+           std::sscanf(afterName + 1, " %c %ld %ld", &state, &parent, &group) == 3;
+}
+
+// Whether every process of `group` has stopped or ended, as far as the system tells (/proc);
+// true where it cannot tell. Ctrl-Z reaches each of them at once, but each stops in its own
+// time: a shell at once, a program of the suite once it has handed the terminal back.
+bool groupHasStopped(pid_t group) {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) return true;
+    bool stopped = true;
+    while (const dirent* entry = readdir(processes)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        char state = 0;
+        long pgrp = 0;
+        if (processState(entry->d_name, state, pgrp) && pgrp == group &&
+            std::strchr("TtZX", state) == nullptr) {
+            stopped = false;
+            break;
+        }
+    }
+    closedir(processes);
+    return stopped;
+}
+
 // What the child needs between fork and exec, prepared before the fork.
 struct ChildStart {
     const char* path;
@@ -240,6 +280,9 @@ public:
 // How often the wait looks whether members of the child's group that are no children of this
 // process have ended.
 constexpr int kGroupLookMs = 100;
+// How long a stop of the child's group is waited for, before this program's group stops too, so
+// that the shell's prompt comes after the terminal was handed back: looks, and the time between.
+constexpr int kStopLooks = 200, kStopLookMs = 5;
 
 // The wait for the child's whole process group, as one job of a shell.
 class GroupWait {
@@ -309,6 +352,8 @@ private:
     // Once resumed, it gives the terminal back to the child's group, when it holds it itself,
     // and resumes it. Where no shell can resume it, the system discards the stop at once.
     void stopAlong() {
+        for (int look = 0; look < kStopLooks && !groupHasStopped(group_); ++look)
+            poll(nullptr, 0, kStopLookMs);
         kill(0, SIGTSTP);
         for (ChildWatch::Events events; !events.continued;) {
             pollfd news{watch_->descriptor(), POLLIN, 0};

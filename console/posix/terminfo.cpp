@@ -20,25 +20,21 @@
 namespace schul {
 namespace {
 
-struct Capability {
-    const char* name;
-    int scanCode;
-};
-
-constexpr Capability kPlainKeys[] = {
-    {"kf1", 59},   {"kf2", 60},   {"kf3", 61},   {"kf4", 62},   {"kf5", 63},   {"kf6", 64},
-    {"kf7", 65},   {"kf8", 66},   {"kf9", 67},   {"kf10", 68},  {"kf11", 133}, {"kf12", 134},
-    {"khome", 71}, {"kcuu1", 72}, {"kpp", 73},   {"kcub1", 75}, {"kcuf1", 77}, {"kend", 79},
-    {"kcud1", 80}, {"knp", 81},   {"kich1", 82}, {"kdch1", 83},
-};
-
 // xterm numbers the modified function keys on in groups of twelve: kf13.. Shift, kf25.. Ctrl,
-// kf37.. Ctrl and Shift (Ctrl counts), kf49.. Alt. Scan codes of F1..F10 and F11, F12 for each.
-struct ModifiedGroup {
-    int firstCapability, firstFunctionCode, f11Code, f12Code;
-};
-constexpr ModifiedGroup kModifiedGroups[] = {
-    {13, 84, 135, 136}, {25, 94, 137, 138}, {37, 94, 137, 138}, {49, 104, 139, 140}};
+// kf37.. Ctrl and Shift (Ctrl counts), kf49.. Alt.
+constexpr struct {
+    int offset;
+    Modifier modifier;
+} kModifiedGroups[] = {
+    {12, Modifier::shift}, {24, Modifier::ctrl}, {36, Modifier::ctrl}, {48, Modifier::alt}};
+
+// n of a function key's capability "kfn", else 0.
+int functionKeyNumber(std::string_view capability) {
+    if (!capability.starts_with("kf")) return 0;
+    int n = 0;
+    for (const char digit : capability.substr(2)) n = n * 10 + (digit - '0');
+    return n;
+}
 
 // A string capability of the current entry, or nullptr where it has none.
 const char* stringCapability(const char* name) {
@@ -46,23 +42,22 @@ const char* stringCapability(const char* name) {
     return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
-void addKey(KeySequences& keys, const char* name, int scanCode) {
+void addKey(KeySequences& keys, const char* name, const std::string& keyString) {
     if (const char* sequence = stringCapability(name); sequence && *sequence)
-        keys.emplace_back(sequence, scanCodeKey(scanCode));
+        keys.emplace_back(sequence, keyString);
 }
 
 // Other terminals (the Linux console, rxvt) number Shift-F1.. as F11.., so a kf13 and up counts
 // as a modified key only where it carries xterm's modifier parameter.
 void addModifiedKeys(KeySequences& keys) {
-    for (const auto& group : kModifiedGroups) {
-        for (int i = 0; i < 12; ++i) {
-            const std::string name = "kf" + std::to_string(group.firstCapability + i);
+    for (const auto& [offset, modifier] : kModifiedGroups) {
+        for (const PcKey& key : kPcKeys) {
+            const int n = functionKeyNumber(key.terminal.terminfo);
+            if (n == 0) continue;
+            const std::string name = "kf" + std::to_string(n + offset);
             const char* sequence = stringCapability(name.c_str());
-            if (!sequence || !std::strchr(sequence, ';')) continue;
-            const int code = i < 10    ? group.firstFunctionCode + i
-                             : i == 10 ? group.f11Code
-                                       : group.f12Code;
-            keys.emplace_back(sequence, scanCodeKey(code));
+            if (sequence && std::strchr(sequence, ';'))
+                keys.emplace_back(sequence, keyString(key, modifier));
         }
     }
 }
@@ -119,7 +114,9 @@ TerminfoEntry readEntry(const char* term, int fd) {
     entry.found = true;
     entry.rgb = tigetflag(rgbName) > 0;
     entry.colours = std::max(tigetnum(coloursName), -1);
-    for (const auto& [name, code] : kPlainKeys) addKey(entry.keys, name, code);
+    for (const PcKey& key : kPcKeys)
+        if (!key.terminal.terminfo.empty())
+            addKey(entry.keys, std::string(key.terminal.terminfo).c_str(), keyString(key));
     addModifiedKeys(entry.keys);
     return entry;
 }

@@ -29,9 +29,9 @@ constexpr struct {
     std::string_view file;
     KeyRow row;
 } kKeyRows[] = {
-    {"tippfix.tbc", KeyRow::typing},   // Fingerrennen: typed text
-    {"blinkhol.tbc", KeyRow::typing},  // Lichterlesen: every key of the keyboard
-    {"funkhatz.tbc", KeyRow::arrows},  // Funkenhatz: the cursor keys
+    {"tippfix.tbc", KeyRow::typing},    // Fingerrennen: typed text
+    {"blinkhol.tbc", KeyRow::special},  // Lichterlesen: every key of the keyboard
+    {"funkhatz.tbc", KeyRow::arrows},   // Funkenhatz: the cursor keys
 };
 
 }  // namespace

@@ -25,6 +25,10 @@ enum class KeyRow {
     menu,    // the digits, h, Leertaste, Eingabe and F10: the menu, the puzzle, the help
     arrows,  // the arrows, Pos1, Ende, Bild auf, Bild ab, Leertaste, Eingabe and F10
     typing,  // the device's own keyboard (every character a key) and F10
+    // The device's own keyboard as for typing, and buttons for the special keys of the PC
+    // keyboard (Esc, Tab, F1 to F9, the editing keys, the arrows, Leertaste, Eingabe,
+    // Rücktaste), which a tablet's keyboard mostly lacks; F10
+    special,
 };
 
 // The row for the program of file `file`: the training programs read other keys than the

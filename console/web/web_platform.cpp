@@ -63,10 +63,10 @@ EM_JS(void, pageLeaveImage, (int replacedBy, int status), {
 
 // The page offers the on-screen keys of `row` (KeyRow's order).
 EM_JS(void, pageShowKeyRow, (int row), {
-    Module.schulPage.showKeyRow(['menu', 'arrows', 'typing'][row]);
+    Module.schulPage.showKeyRow(['menu', 'arrows', 'typing', 'special'][row]);
 });
 static_assert(static_cast<int>(KeyRow::menu) == 0 && static_cast<int>(KeyRow::arrows) == 1 &&
-              static_cast<int>(KeyRow::typing) == 2);
+              static_cast<int>(KeyRow::typing) == 2 && static_cast<int>(KeyRow::special) == 3);
 
 // Milliseconds since local midnight.
 EM_JS(double, pageLocalMilliseconds, (), {

@@ -52,7 +52,6 @@ public:
     std::optional<DataFile> readDataFile(std::string_view) override { return std::nullopt; }
     LaunchError replaceProgram(std::string_view file) override;
     LaunchError runCommand(std::string_view command) override;
-    std::string siteFolder() override { return {}; }  // the page has no folder of module files
     [[noreturn]] void exitProgram(int status) override;
 
 private:

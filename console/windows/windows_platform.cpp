@@ -64,7 +64,6 @@ public:
     std::optional<DataFile> readDataFile(std::string_view name) override;
     LaunchError replaceProgram(std::string_view file) override { return handOver_.replace(file); }
     LaunchError runCommand(std::string_view command) override { return handOver_.run(command); }
-    std::string siteFolder() override { return siteDir_; }
     [[noreturn]] void exitProgram(int status) override { handOver_.exit(status); }
 
 private:

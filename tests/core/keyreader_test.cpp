@@ -116,16 +116,79 @@ TEST(KeyReader, LongUnknownSequencesAreOneKeyEach) {
     }
 }
 
+// However long a terminal's report, and whatever it holds, it is one key: the strings OSC, DCS,
+// APC, PM and SOS up to BEL or ST, also where the ST falls across the end of what is held; a
+// string that Escape and another byte end leaves them as the next key.
+TEST(KeyReader, LongReportsAreOneKeyEach) {
+    std::string anyBytes;  // every byte but BEL and Escape, digits among them
+    for (int b = 0; b < 256; ++b)
+        if (b != 0x07 && b != 0x1B) anyBytes += static_cast<char>(b);
+    const auto held = [](char introducer, std::size_t length) {  // Escape, introducer, digits
+        return std::string{'\x1b', introducer} + std::string(length - 2, '4');
+    };
+    const std::size_t full = PendingInput::kCapacity;
+    const struct {
+        std::string bytes;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"\x1b]0;" + std::string(300, '4') + "\a" + "a", {kUnknown, "a"}},
+        {"\x1b]0;" + anyBytes + "\a", {kUnknown}},
+        {"\x1bP" + anyBytes + "\x1b\\" + "1", {kUnknown, "1"}},
+        {"\x1b_" + std::string(100, '2') + "\x1b\\", {kUnknown}},
+        {"\x1b^" + std::string(100, '2') + "\x1b\\", {kUnknown}},
+        {"\x1bX" + std::string(100, '2') + "\x1b\\", {kUnknown}},
+        // The ST's Escape as the last byte held, its "\\" the first byte after.
+        {held(']', full - 1) + "\x1b\\" + "b", {kUnknown, "b"}},
+        {held('P', full) + "\x1b\\", {kUnknown}},
+        {held('P', full) + "\x1b[A", {kUnknown, kUp}},
+        {held('_', full + 5) + "\x1b\x1b[B", {kUnknown, "\x1b", kDown}},
+        {held(']', 40) + "\x1bx", {kUnknown, std::string("\0\x2d", 2)}},
+        // A long control sequence, as a mouse report of huge coordinates.
+        {"\x1b[<0;" + std::string(40, '4') + ";5M" + "c", {kUnknown, "c"}},
+    };
+    for (const auto& c : cases) {
+        Reader r;
+        EXPECT_EQ(test::hexKeys(r.feed(c.bytes)), test::hexKeys(c.keys))
+            << test::printable(c.bytes.substr(0, 40)) << " (" << c.bytes.size() << " bytes)";
+        EXPECT_FALSE(r.reader.awaitingMore()) << test::printable(c.bytes.substr(0, 40));
+        EXPECT_LE(r.pending.length, PendingInput::kCapacity);
+    }
+}
+
+// A long string half read by one program is finished by the next one, which inherits what is
+// held: its kind, and whether its last byte was the Escape of an ST.
+TEST(KeyReader, LongStringCarriesOverToTheNextProgram) {
+    for (const std::string tail : {"\a", "\x1b\\"}) {
+        for (std::size_t cut = 1; cut < tail.size() + 1; ++cut) {
+            const std::string bytes = "\x1b]11;" + std::string(60, '4') + tail + "q";
+            const std::size_t at = bytes.size() - 1 - tail.size() + cut - 1;
+            Reader first;
+            EXPECT_TRUE(first.feed(bytes.substr(0, at)).empty()) << test::printable(tail) << cut;
+            Reader next;
+            next.pending = first.pending;
+            EXPECT_EQ(test::hexKeys(next.feed(bytes.substr(at))), test::hexKeys({kUnknown, "q"}))
+                << test::printable(tail) << " cut before byte " << at;
+        }
+    }
+}
+
 // A sequence that stops in the middle neither keeps the reader waiting nor turns its tail into
 // keys of its own.
 TEST(KeyReader, EndlessSequenceIsOneKeyWhenTheWaitRunsOut) {
     for (const std::size_t length : {5u, 100u}) {
-        Reader r;
-        EXPECT_TRUE(r.feed("\x1b[" + std::string(length, '1')).empty());
-        EXPECT_TRUE(r.reader.awaitingMore());
-        EXPECT_EQ(test::hexKeys({r.reader.timeOut().value_or("none")}), test::hexKeys({kUnknown}))
-            << length;
-        EXPECT_EQ(test::hexKeys(r.feed("z")), test::hexKeys({"z"})) << length;
+        const std::string digits(length, '1');
+        // A control sequence, strings, and a string whose last byte may begin its ST.
+        for (const std::string& bytes :
+             {"\x1b[" + digits, "\x1b]" + digits, "\x1bP" + digits, "\x1b]0;" + digits + "\x1b"}) {
+            Reader r;
+            EXPECT_TRUE(r.feed(bytes).empty()) << test::printable(bytes.substr(0, 10)) << length;
+            EXPECT_TRUE(r.reader.awaitingMore());
+            EXPECT_EQ(test::hexKeys({r.reader.timeOut().value_or("none")}),
+                      test::hexKeys({kUnknown}))
+                << test::printable(bytes.substr(0, 10)) << length;
+            EXPECT_EQ(test::hexKeys(r.feed("z")), test::hexKeys({"z"}))
+                << test::printable(bytes.substr(0, 10)) << length;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "key_input.h"
 #include "text.h"
 
 namespace schul {
@@ -28,36 +29,7 @@ const std::string kUp = scanCodeKey(72), kDown = scanCodeKey(80), kLeft = scanCo
                   kDel = scanCodeKey(83), kF11 = scanCodeKey(133), kF12 = scanCodeKey(134);
 const std::string& kNone = kUnknownKey;
 
-bool wellFormed(const std::string& key) {
-    return (key.size() == 1 && key[0] != '\0') || (key.size() == 2 && key[0] == '\0');
-}
-
-struct Decoded {
-    Keys keys;
-    bool waited = false;  // a key was only decided once the Escape wait ran out
-};
-
-// Decodes all of `input` as a key reader does that has every byte: it waits out the Escape
-// delay only where the decoder asks for more.
-Decoded decodeAll(const KeyDecoder& decoder, std::string_view input) {
-    Decoded out;
-    std::size_t pos = 0;
-    while (pos < input.size()) {
-        const std::string_view rest = input.substr(pos);
-        DecodedKey r = decoder.decode(rest, false);
-        if (r.status == DecodedKey::Status::needMore) {
-            out.waited = true;
-            r = decoder.decode(rest, true);
-        }
-        if (r.status != DecodedKey::Status::key || r.consumed == 0 || r.consumed > rest.size()) {
-            ADD_FAILURE() << "no progress at byte " << pos << " of " << test::hexBytes(input);
-            break;
-        }
-        out.keys.push_back(r.key);
-        pos += r.consumed;
-    }
-    return out;
-}
+using test::decodeAll;
 
 struct Case {
     std::string input;
@@ -204,6 +176,41 @@ const std::vector<Case>& decodingCases() {
         {"\x1b[200~hi\x1b[201~", {kNone, "h", "i", kNone}},  // paste markers
         {"\x1b[", {kNone}, true},
         {"\x1b[1;2", {kNone}, true},  // cut short at the end
+        // What terminals report is one key each, whatever it holds: mouse reports (X10, SGR,
+        // urxvt), focus events, and the strings OSC, DCS, APC, PM, SOS up to BEL or ST.
+        {"\x1b[M !!", {kNone}},           // X10: a click at column 1, row 1
+        {"\x1b[M 4%", {kNone}},           // X10: column 20, row 5, its bytes "4" and "%"
+        {"\x1b[M#\x1b\x7f", {kNone}},     // X10 bytes that are Escape and DEL
+        {"\x1b[M\xff\xc3\xa4", {kNone}},  // X10 beyond column 95: bytes that are not UTF-8
+        {"\x1b[M\x07\0\x1b"s, {kNone}},   // X10 bytes that are BEL, NUL, Escape
+        {"\x1b[<0;20;5M", {kNone}},       // SGR: press
+        {"\x1b[<0;20;5m", {kNone}},       // SGR: release
+        {"\x1b[<64;200;50M", {kNone}},    // SGR: wheel
+        {"\x1b[32;20;5M", {kNone}},       // urxvt
+        {"\x1b[I", {kNone}},              // focus in
+        {"\x1b[O", {kNone}},              // focus out
+        {"\x1b]11;rgb:0000/0000/0000\a", {kNone}},      // OSC colour report, ended by BEL
+        {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\", {kNone}},  // ended by ST
+        {"\x1b]0;23\a", {kNone}},
+        {"\x1b]\a", {kNone}},
+        {"\x1b]l4 Gr\xc3\xbc\xc3\x9f\xc5\x9c\x1b\\", {kNone}},  // UTF-8, a byte 9C in it
+        {"\x1b]0;\r\n\x01\x7f\x9c\x9d\0 4\a"s, {kNone}},        // any bytes but BEL and Escape
+        {"\x1bP1$r0m\x1b\\", {kNone}},                          // DCS: a setting reported
+        {"\x1bP>|xterm(388)\x1b\\", {kNone}},                   // DCS: the terminal's version
+        {"\x1b_Gi=31;OK\x1b\\", {kNone}},                       // APC
+        {"\x1b^4 private\x1b\\", {kNone}},                      // PM
+        {"\x1bX4 start\x1b\\", {kNone}},                        // SOS
+        // Escape and anything but "\" ends a string: that Escape begins the next key.
+        {"\x1b]0;4\x1b[A", {kNone, kUp}},
+        {"\x1b_4\x1bx", {kNone, scanCodeKey(45)}},
+        {"\x1bP\x1bx", {scanCodeKey(25), scanCodeKey(45)}},  // Alt-P, then Alt-X
+        {"\x1bP1\x1b\x1b", {kNone, kEscape, kEscape}, true},
+        // Cut short: one key for all of it once the wait ran out; Escape "P" alone is Alt-P.
+        {"\x1b]0;23", {kNone}, true},
+        {"\x1b]0;23\x1b", {kNone}, true},
+        {"\x1b[M 4", {kNone}, true},
+        {"\x1bP", {scanCodeKey(25)}, true},
+        {"\x1bX", {scanCodeKey(45)}, true},
         // A byte that cannot continue a sequence ends it and is a key of its own.
         {"\x1b[1;5\x1b[A", {kNone, kUp}},
         {"\x1b[12\r", {kNone, "\r"}},
@@ -215,7 +222,7 @@ const std::vector<Case>& decodingCases() {
 TEST(KeyDecoder, DecodesEachFamilyOfInput) {
     const KeyDecoder decoder;
     for (const auto& c : decodingCases()) {
-        const Decoded d = decodeAll(decoder, c.input);
+        const test::DecodedInput d = decodeAll(decoder, c.input);
         EXPECT_EQ(d.keys, c.keys) << "input " << test::hexBytes(c.input);
         EXPECT_EQ(d.waited, c.waits) << "input " << test::hexBytes(c.input);
     }
@@ -258,7 +265,7 @@ TEST(KeyDecoder, ModifiedFunctionKeysGiveThePcCodeRanges) {
 }
 
 // Any beginning of a sequence waits for more; once the wait runs out it is one key for all of
-// it: Escape, Alt-O for Escape "O", else the unknown key.
+// it: Escape, Alt-O, Alt-P, Alt-X for Escape and that letter, else the unknown key.
 TEST(KeyDecoder, EveryProperPrefixNeedsMoreThenIsOneKey) {
     const KeyDecoder decoder;
     for (const auto& c : decodingCases()) {
@@ -270,6 +277,8 @@ TEST(KeyDecoder, EveryProperPrefixNeedsMoreThenIsOneKey) {
             const DecodedKey timed = decoder.decode(prefix, true);
             const std::string expected = prefix == "\x1b"    ? kEscape
                                          : prefix == "\x1bO" ? scanCodeKey(24)
+                                         : prefix == "\x1bP" ? scanCodeKey(25)
+                                         : prefix == "\x1bX" ? scanCodeKey(45)
                                                              : kNone;
             EXPECT_EQ(timed.status, DecodedKey::Status::key) << "prefix " << test::hexBytes(prefix);
             EXPECT_EQ(timed.key, expected) << "prefix " << test::hexBytes(prefix);
@@ -317,7 +326,8 @@ TEST(KeyDecoder, StreamSplitAtRandomPointsGivesTheKeysInOrder) {
 TEST(KeyDecoder, RandomBytesAlwaysProgressAndKeysStandOnTheirOwnBytes) {
     const KeyDecoder decoder;
     const std::string alphabet =
-        "\x1b\x1b\x1b[[[OOO0123456789;;~~$^@?<ABCDFHPQRSaxz\r\x7f\x80\xbf\xc3\xe2\xf0\xff"s;
+        "\x1b\x1b\x1b[[[OOO0123456789;;~~$^@?<ABCDFHPQRSaxz\r\x7f\x80\xbf\xc3\xe2\xf0\xff"
+        "]]P_X\a\\MMI"s;
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string input(rng() % 40, '\0');
@@ -338,7 +348,7 @@ TEST(KeyDecoder, RandomBytesAlwaysProgressAndKeysStandOnTheirOwnBytes) {
             }
             ASSERT_EQ(r.status, DecodedKey::Status::key) << test::hexBytes(rest);
             ASSERT_TRUE(r.consumed >= 1 && r.consumed <= rest.size()) << test::hexBytes(rest);
-            ASSERT_TRUE(wellFormed(r.key))
+            ASSERT_TRUE(test::isWellFormedKey(r.key))
                 << test::hexBytes(rest) << " gave " << test::hexBytes(r.key);
             const DecodedKey alone = decoder.decode(rest.substr(0, r.consumed), true);
             ASSERT_EQ(alone.key, r.key) << test::hexBytes(rest);

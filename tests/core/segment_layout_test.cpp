@@ -40,10 +40,12 @@ TEST(SegmentLayout, ABlockOutOfRangeOrForAnotherTerminalIsRefused) {
         {"pending input too long", [](SegmentData& d) { d.input.length = 200; }, kTerminal, false},
         {"skipping with bytes held",
          [](SegmentData& d) {
-             d.input.skipping = true;
+             d.input.skipping = LongSequence::string;
              d.input.length = 1;
          },
          kTerminal, false},
+        {"skipping a kind of sequence there is none of",
+         [](SegmentData& d) { d.input.skipping = static_cast<LongSequence>(9); }, kTerminal, false},
         {"programs waiting beyond any nesting",
          [](SegmentData& d) { d.programsWaiting = 0xFFFFFFF0; }, kTerminal, false},
     };
@@ -66,7 +68,6 @@ TEST(SegmentLayout, ABlockOutOfRangeOrForAnotherTerminalIsRefused) {
 TEST(SegmentLayout, FlagThatIsNoBoolIsRefused) {
     std::vector<std::size_t> flags = {
         offsetof(SegmentData, screen) + offsetof(ScreenModel, pendingScroll),
-        offsetof(SegmentData, input) + offsetof(PendingInput, skipping),
     };
     for (const std::size_t flag : ShownScreen::flagOffsets())
         flags.push_back(offsetof(SegmentData, shown) + flag);

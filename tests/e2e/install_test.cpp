@@ -1,6 +1,6 @@
 // The installed suite: the install tree and the Debian package, each run from an unrelated
-// directory, show the help with "h", Funkenhatz with "3", reach the puzzle with "4" and come back
-// to the menu; the package passes lintian.
+// directory, show the help with "h", Lichterlesen with "2", Funkenhatz with "3", reach the
+// puzzle with "4" and come back to the menu; the package passes lintian.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -34,8 +34,8 @@ std::string fileText(const fs::path& path) {
     return text.str();
 }
 
-// The whole visit: menu, help, Funkenhatz, puzzle, a second menu inside the child, back to the
-// first, and out.
+// The whole visit: menu, help, Lichterlesen, Funkenhatz, puzzle, a second menu inside the child,
+// back to the first, and out.
 void visitThePuzzleAndLeave(const fs::path& wahl) {
     TempDir elsewhere;
     Options options;
@@ -48,6 +48,10 @@ void visitThePuzzleAndLeave(const fs::path& wahl) {
     term.send("h");
     ASSERT_TRUE(term.waitForText("weiter mit einer beliebigen Taste"));
     term.send("x");
+    ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
+    term.send("2");
+    ASSERT_TRUE(term.waitForText("Welche Stufe? Drücke 1, 2, 3 oder 4"));
+    term.send(xterm::kF10);
     ASSERT_TRUE(term.waitForText("Abbruch mir der F10 - Taste"));
     term.send("3");
     ASSERT_TRUE(term.waitForText("Welche Stufe? Drücke 1, 2 oder 3."));
@@ -78,6 +82,7 @@ constexpr const char* kInstalledFiles[] = {
     "lib/schulprog/ruckel",
     "lib/schulprog/hilfen.tbc",
     "lib/schulprog/tippfix.tbc",
+    "lib/schulprog/fingerrennen-lektionen.txt",
     "lib/schulprog/blinkhol.tbc",
     "lib/schulprog/funkhatz.tbc",
     "share/man/man1/wahl.1.gz",
@@ -106,9 +111,14 @@ TEST_F(Installed, InstallTreeRunsFromAnyDirectory) {
         << fileText(work.path() / "install.log");
     for (const char* file : kInstalledFiles) EXPECT_TRUE(fs::exists(prefix / file)) << file;
     EXPECT_TRUE(fs::is_symlink(prefix / "bin/wahl"));
-    EXPECT_TRUE(fs::is_symlink(prefix / "lib/schulprog/blinkhol.tbc"));
-    EXPECT_FALSE(fs::is_symlink(prefix / "lib/schulprog/funkhatz.tbc")) << "a program of its own";
-    for (const char* program : {"wahl", "ruckel", "hilfen.tbc", "tippfix.tbc", "funkhatz.tbc"}) {
+    for (const char* file : {"tippfix.tbc", "blinkhol.tbc", "funkhatz.tbc"})
+        EXPECT_FALSE(fs::is_symlink(prefix / "lib/schulprog" / file)) << file << ": a program";
+    EXPECT_EQ(fs::status(prefix / "lib/schulprog/fingerrennen-lektionen.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read)
+        << "the lessons are data, not a program";
+    for (const char* program :
+         {"wahl", "ruckel", "hilfen.tbc", "tippfix.tbc", "blinkhol.tbc", "funkhatz.tbc"}) {
         const fs::path file = prefix / "lib/schulprog" / program;
         ASSERT_TRUE(run("readelf -SW " + file.string(), work.path() / "sections"));
         const std::string sections = fileText(work.path() / "sections");
@@ -135,9 +145,13 @@ TEST_F(Installed, IntoTheSiteFolderTheModulesComeAndASchoolsOwnStays) {
                   fs::perms::others_exec)
             << module;
     }
+    EXPECT_EQ(fileText(site / "fingerrennen-lektionen.txt"), fileText(std::string(kLessonFile)));
     visitThePuzzleAndLeave(root / "usr/local/bin/wahl");
 
-    // The school's help, put over the shipped one, and its own link for a training program.
+    // The school's help, put over the shipped one, its own link for a training program, and its
+    // own lessons.
+    const std::string schoolsLessons = "[Unsere erste Lektion]\nasdf\n";
+    test::writeFile(site / "fingerrennen-lektionen.txt", schoolsLessons);
     const std::string schoolsHelp = "#!/bin/sh\necho SCHULE >\"$PWD/ran\"\nexit 7\n";
     fs::remove(site / "hilfen.tbc");
     test::writeFile(site / "hilfen.tbc", schoolsHelp, test::kExecutable);
@@ -149,7 +163,8 @@ TEST_F(Installed, IntoTheSiteFolderTheModulesComeAndASchoolsOwnStays) {
     EXPECT_EQ(fileText(site / "hilfen.tbc"), schoolsHelp);
     EXPECT_EQ(fs::read_symlink(site / "funkhatz.tbc"), work.path() / "schools-game");
     EXPECT_EQ(fileText(work.path() / "schools-game"), "#!/bin/sh\n");
-    for (const char* kept : {"hilfen.tbc", "funkhatz.tbc"})
+    EXPECT_EQ(fileText(site / "fingerrennen-lektionen.txt"), schoolsLessons);
+    for (const char* kept : {"hilfen.tbc", "funkhatz.tbc", "fingerrennen-lektionen.txt"})
         EXPECT_NE(log.find(std::string("Kept: /usr/local/lib/schulprog/") + kept),
                   std::string::npos)
             << log;

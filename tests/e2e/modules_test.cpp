@@ -1,7 +1,7 @@
-// The shipped modules in a real terminal, laid out as installed (beside the menu): the help and
-// the placeholders replace the menu, and any key brings the menu back in the same process; a
-// school's own module in the site folder comes before a placeholder. (Funkenhatz has tests of its
-// own, funkenhatz_test.cpp.)
+// The shipped modules in a real terminal, laid out as installed (beside the menu): the help
+// replaces the menu, and any key brings the menu back in the same process; a school's own module
+// in the site folder comes before the shipped one of its name. (The training programs have tests
+// of their own: fingerrennen_test.cpp, lichterlesen_test.cpp and funkenhatz_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,18 +14,19 @@
 namespace schul::e2e {
 namespace {
 
-// The modules beside the menu in bin/, the placeholder's other name linked to its file.
+// The modules beside the menu in bin/, Fingerrennen's lessons beside it.
 void addShippedModules(const fs::path& bin) {
     fs::copy_file(std::string(kHilfen), bin / "hilfen.tbc");
+    fs::copy_file(std::string(kBlinkhol), bin / "blinkhol.tbc");
     fs::copy_file(std::string(kFunkhatz), bin / "funkhatz.tbc");
-    fs::copy_file(std::string(kPlaceholder), bin / "tippfix.tbc");
-    fs::create_symlink("tippfix.tbc", bin / "blinkhol.tbc");
+    fs::copy_file(std::string(kTippfix), bin / "tippfix.tbc");
+    fs::copy_file(std::string(kLessonFile), bin / "fingerrennen-lektionen.txt");
 }
 
 class ShippedModules : public SuiteLayout {
 protected:
     void SetUp() override {
-        if (kHilfen.empty() || kFunkhatz.empty() || kPlaceholder.empty())
+        if (kHilfen.empty() || kTippfix.empty() || kBlinkhol.empty() || kFunkhatz.empty())
             GTEST_SKIP() << "the modules are not part of this build";
         SuiteLayout::SetUp();
         addShippedModules(bin());
@@ -41,7 +42,8 @@ protected:
 };
 
 TEST_F(ShippedModules, TheHelpShowsItsScreenAndAnyKeyStartsTheMenuAgain) {
-    startMenu();
+    // The help names where results are kept: the folder of the golden picture.
+    startMenu({"XDG_DATA_HOME=/home/schueler/.local/share"});
     term->send("h");
     ASSERT_TRUE(term->waitForDump(fixtureText("help_screen.txt")));
     ASSERT_TRUE(term->waitFor([](const Screen& s) { return !s.cursorVisible; }, kDefaultTimeout,
@@ -50,39 +52,16 @@ TEST_F(ShippedModules, TheHelpShowsItsScreenAndAnyKeyStartsTheMenuAgain) {
     endWithF10();
 }
 
-TEST_F(ShippedModules, EachPlaceholderNamesItsTrainingProgramAndGoesBack) {
-    const struct {
-        const char* key;
-        const char* label;
-        const char* file;
-    } cases[] = {
-        {"1", "1. Fingerrennen", "tippfix.tbc"},
-        {"2", "2. Lichterlesen", "blinkhol.tbc"},
-    };
-    startMenu();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        term->send(c.key);
-        ASSERT_TRUE(term->waitFor(
-            [&](const Screen& s) { return s.rowText(7).find(c.label) != std::string::npos; },
-            kDefaultTimeout, c.label));
-        EXPECT_TRUE(
-            term->screen().contains(std::string("Es fehlt die Moduldatei ") + c.file + "."));
-        EXPECT_TRUE(term->screen().contains("nicht eingerichtet"));
-        backToTheMenuWith(xterm::kF10);
-    }
-    endWithF10();
-}
-
-// The menu that searches a site folder, the placeholders beside it as installed.
+// The menu that searches a site folder, the shipped modules beside it as installed: a school's
+// module comes before the shipped training program of its name.
 using SiteModules = WithSiteFolder<ShippedModules>;
 
-TEST_F(SiteModules, ASchoolsModuleInTheSiteFolderComesBeforeThePlaceholder) {
+TEST_F(SiteModules, ASchoolsModuleInTheSiteFolderComesBeforeTheShippedOne) {
     addModule(kSite / "blinkhol.tbc");
     startMenu();
-    term->send("1");
-    ASSERT_TRUE(term->waitForText("Es fehlt die Moduldatei tippfix.tbc."));
-    backToTheMenuWith("x");
+    term->send("1");  // none of the school's: the shipped one
+    ASSERT_TRUE(term->waitForText("*****  F I N G E R R E N N E N  *****"));
+    backToTheMenuWith(xterm::kF10);
     term->send("2");
     ASSERT_EQ(term->wait(), ExitStatus::withCode(7)) << term->screen().text();
     EXPECT_EQ(ran(), (kSite / "blinkhol.tbc").string() + " " + std::to_string(menuPid) + "\n");

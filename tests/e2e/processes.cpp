@@ -88,10 +88,11 @@ Usage usageOf(pid_t pid) {
         ++usage.threads;
         usage.threadTicks += cpuTicksIn(task.path() / "stat");
         const fs::path status = task.path() / "status";
+        const long long voluntary = std::max(0LL, statusValue(status, "voluntary_ctxt_switches:"));
         const long long switches =
-            std::max(0LL, statusValue(status, "voluntary_ctxt_switches:")) +
-            std::max(0LL, statusValue(status, "nonvoluntary_ctxt_switches:"));
+            voluntary + std::max(0LL, statusValue(status, "nonvoluntary_ctxt_switches:"));
         usage.switches += switches;
+        usage.voluntarySwitches += voluntary;
         usage.switchesByThread[std::stoi(task.path().filename().string())] = switches;
         std::istringstream schedstat(test::readFile(task.path() / "schedstat").value_or(""));
         long long ns = 0;

@@ -37,6 +37,8 @@ struct Usage {
     long long threadTicks = 0;   // the threads' stat files summed
     long long onCpuNs = 0;       // the threads' scheduler statistics summed (finer than ticks)
     long long switches = 0;      // voluntary and involuntary context switches of all threads
+    // Of them those where a thread gave up the processor to wait: once for each wake-up.
+    long long voluntarySwitches = 0;
     int threads = 0;
     std::map<pid_t, long long> switchesByThread;  // by thread id; the main thread's is the pid
 };

@@ -19,11 +19,13 @@ inline constexpr std::string_view kListfds = SCHUL_LISTFDS;
 inline constexpr std::string_view kWahlSite = SCHUL_WAHL_SITE;
 inline constexpr std::string_view kSiteFolder = SCHUL_SITE_FOLDER;
 
-// The modules the suite ships: the help, the training programs built so far, and the placeholder
-// of the others.
+// The modules the suite ships: the help and the training programs (Fingerrennen with its
+// lessons).
 inline constexpr std::string_view kHilfen = SCHUL_HILFEN;
+inline constexpr std::string_view kBlinkhol = SCHUL_BLINKHOL;
 inline constexpr std::string_view kFunkhatz = SCHUL_FUNKHATZ;
-inline constexpr std::string_view kPlaceholder = SCHUL_PLACEHOLDER;
+inline constexpr std::string_view kTippfix = SCHUL_TIPPFIX;
+inline constexpr std::string_view kLessonFile = SCHUL_LESSON_FILE;
 
 using test::blankScreen;
 using test::fixtureRows;

@@ -1,5 +1,6 @@
-// Draws the README's pictures from the real programs (`make docs`): the menu's start screen and
-// the puzzle's board, each read off a terminal and written as SVG into the folder given.
+// Draws the README's pictures from the real programs (`make docs`): the menu's start screen, the
+// puzzle's board, and a drill and a result screen of Fingerrennen, each read off a terminal and
+// written as SVG into the folder given.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
     const fs::path folder = argv[1];
     fs::create_directories(folder);
     if (!write(folder, schul::e2e::kMenuPicture, schul::e2e::menuStartScreen()) ||
-        !write(folder, schul::e2e::kBoardPicture, schul::e2e::puzzleBoardScreen())) {
+        !write(folder, schul::e2e::kBoardPicture, schul::e2e::puzzleBoardScreen()) ||
+        !write(folder, schul::e2e::kDrillPicture, schul::e2e::fingerrennenDrillScreen()) ||
+        !write(folder, schul::e2e::kResultPicture, schul::e2e::fingerrennenResultScreen())) {
         std::fprintf(stderr, "%s: a program did not show its screen\n", argv[0]);
         return 1;
     }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "products.h"
@@ -27,7 +28,60 @@ std::optional<Screen> settledScreen(Terminal& term, const std::string& text) {
     return term.screen();
 }
 
+// The program's command line, at the frozen time where faketime can run before it.
+std::vector<std::string> atTheFrozenTime(std::string_view program) {
+    std::vector<std::string> argv = {std::string(program)};
+    // libfaketime would come before the sanitizers' runtime, which they refuse: a sanitizers'
+    // build runs at the present time.
+    bool frozen = std::filesystem::exists(kFaketime);
+#if defined(__SANITIZE_ADDRESS__)
+    frozen = false;
+#endif
+    if (frozen)
+        argv.insert(argv.begin(), {kFaketime, "-f", kDealingTime});
+    else
+        std::fprintf(stderr, "no faketime here: %s runs at the present time\n", argv[0].c_str());
+    return argv;
+}
+
+// Fingerrennen in the first lesson's drill.
+bool startTheFirstDrill(Terminal& term) {
+    term.start(atTheFrozenTime(kTippfix));
+    if (!term.waitForText("Eingabetaste: Lektion wählen")) return false;
+    term.send("\r");
+    if (!term.waitForText("Grundreihe links: a s d f")) return false;
+    term.send("\r");
+    return static_cast<bool>(term.waitForText("Tippe die Zeile im Rahmen ab."));
+}
+
+// Types `keys` one at a time, a fifth of a second apart (300 keystrokes a minute).
+void typeAtPace(Terminal& term, std::string_view keys) {
+    for (const char key : keys) {
+        term.send(std::string(1, key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 }  // namespace
+
+std::optional<Screen> fingerrennenDrillScreen() {
+    Terminal term(pictureTerminal());
+    if (!startTheFirstDrill(term)) return std::nullopt;
+    typeAtPace(term, "fff ddd sss aa");
+    term.send("s");  // a wrong key where an a is due
+    return settledScreen(term, "linker kleiner Finger");
+}
+
+std::optional<Screen> fingerrennenResultScreen() {
+    Terminal term(pictureTerminal());
+    if (!startTheFirstDrill(term)) return std::nullopt;
+    typeAtPace(term,
+               "fff ddd sss aaa fff ddd sss aaa\rfdf dsd sas fdf dsd sas fdsa asdf\r"
+               "ff dd ss aa fd ds sa af sd df\rasdf fdsa asdf fdsa das fad ds");
+    typeAtPace(term, "a");  // a wrong key
+    typeAtPace(term, "s\r");
+    return settledScreen(term, "Leertaste: noch einmal");
+}
 
 std::optional<Screen> menuStartScreen() {
     Terminal term(pictureTerminal());
@@ -37,18 +91,7 @@ std::optional<Screen> menuStartScreen() {
 
 std::optional<Screen> puzzleBoardScreen() {
     Terminal term(pictureTerminal());
-    std::vector<std::string> argv = {std::string(kRuckel)};
-    // libfaketime would come before the sanitizers' runtime, which they refuse: a sanitizers'
-    // build deals at the present time.
-    bool frozen = std::filesystem::exists(kFaketime);
-#if defined(__SANITIZE_ADDRESS__)
-    frozen = false;
-#endif
-    if (frozen)
-        argv.insert(argv.begin(), {kFaketime, "-f", kDealingTime});
-    else
-        std::fprintf(stderr, "no faketime here: the board is dealt at the present time\n");
-    term.start(argv);
+    term.start(atTheFrozenTime(kRuckel));
     if (!term.waitForText("auf Tastendruck kann's losgehen!")) return std::nullopt;
     term.send(" ");
     return settledScreen(term, "welche Nummer in die Lücke ?");

@@ -44,9 +44,9 @@ struct Handed {
 
 bool isFresh(ConsoleSegment& s) {
     const SegmentData& d = s.data();
-    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.pictureKnown() && d.input.length == 0 &&
-           !d.input.skipping && d.magic == kSegmentMagic && d.terminalId == kTerminal &&
-           d.programStarts == 1;
+    return !s.inherited() && d.screen == ScreenModel{} && !d.shown.pictureKnown() &&
+           d.input.length == 0 && d.input.skipping == LongSequence::none &&
+           d.magic == kSegmentMagic && d.terminalId == kTerminal && d.programStarts == 1;
 }
 
 TEST(ConsoleSegment, FreshSegmentIsBlankAndSurvivesExec) {

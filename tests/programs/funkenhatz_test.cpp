@@ -17,6 +17,7 @@
 #include "spark_best.h"
 #include "spark_screen.h"
 #include "text.h"
+#include "watched_platform.h"
 
 namespace schul {
 namespace {
@@ -28,31 +29,7 @@ constexpr TimeOfDay kMorning{9, 41, 21, 0.5};
 constexpr std::int64_t kPace = 50;  // the pupil's pause before each key, in milliseconds
 const std::string kEnter = "\r";
 
-// The headless console with a pupil in front of it: each time the program waits and the typed
-// keys are used up, the pupil looks at the screen and may type more.
-class WatchedPlatform : public HeadlessPlatform {
-public:
-    std::function<void(WatchedPlatform&)> pupil;
-    int waitsWithDeadline = 0;
-    std::vector<std::int64_t> wokeAt;  // the steady clock at each deadline wake-up
-
-    std::string waitForKey() override {
-        look();
-        return HeadlessPlatform::waitForKey();
-    }
-    std::optional<std::string> waitForKeyUntil(std::int64_t deadline) override {
-        ++waitsWithDeadline;
-        look();
-        std::optional<std::string> key = HeadlessPlatform::waitForKeyUntil(deadline);
-        if (!key) wokeAt.push_back(nowMs);
-        return key;
-    }
-
-private:
-    void look() {
-        if (keys.empty() && pupil) pupil(*this);
-    }
-};
+using test::WatchedPlatform;
 
 // How the pupil takes a spark: the shortest way, the long way of the arrows alone, not at all (it
 // goes out), or it stops playing there.

@@ -1,5 +1,5 @@
-// What the training programs share: the spaced title, wrapped notices, and the result screen's
-// choice with F10 back to the menu.
+// What the training programs share: the spaced title, wrapped notices, a results date, and the
+// result screen's choice with F10 back to the menu.
 #include "training.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,22 @@ TEST(Training, WrapsNoticesAtBlanks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(wrapped(c.text, c.width), c.lines);
+    }
+}
+
+TEST(Training, ShowsAResultsDateOnlyInItsForm) {
+    const struct {
+        std::string_view date;
+        std::optional<std::string> shown;
+    } cases[] = {
+        {"2026-03-02", "02.03.2026"}, {"1999-12-31", "31.12.1999"},
+        {"2026-03-0x", std::nullopt}, {"2026-3-2", std::nullopt},
+        {"02.03.2026", std::nullopt}, {"am Montag nach den Ferien", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(dateText(c.date), c.shown);
     }
 }
 

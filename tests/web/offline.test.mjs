@@ -33,13 +33,13 @@ const loaded = (page) => page.evaluate(() => {
 });
 const stores = (page) => page.evaluate(() => caches.keys());
 
-// Which module runs: the menu's 1 starts the key-echo program in the tests' build, and is a
-// missing module in the suite's.
+// Which module runs: the menu's 1 starts the key-echo program in the tests' build, and
+// Fingerrennen in the suite's.
 async function moduleOf(page) {
   await press(page, '1');
   const text = await screenText(page);
   if (text[0].startsWith('Tasten:')) return 'key echo';
-  if (text[23].startsWith('Error 53')) return 'suite';
+  if (text[1].includes('F I N G E R R E N N E N')) return 'suite';
   return `neither:\n${text.join('\n')}`;
 }
 

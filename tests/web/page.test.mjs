@@ -1,8 +1,9 @@
 // The page end to end in headless chromium: the start screen against the golden fixture, the
 // road of one visit to the puzzle typed as key events, a few sparks of Funkenhatz, the on-screen
 // keys of each program on touch screens and the layout of a phone, the keys the page keeps from
-// the browser and those typed while it loads, the tones scheduled and the sound switch, and the
-// reports of a page that cannot load and of a missing module.
+// the browser and those typed while it loads, the tones scheduled and the sound switch, the
+// reports of a page that cannot load, and the other shipped modules: the help and a drill of
+// Fingerrennen (Lichterlesen has tests of its own, lichterlesen.test.mjs).
 import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
@@ -347,8 +348,7 @@ describe('the suite in a browser', () => {
         assert.equal(await toneCount(page) - before, 1);
         assert.equal(await state(page), 'waiting');
       } else {
-        // The page has no help module yet: the menu's report for the module it tried.
-        assert.match((await screenText(page))[23], /^Error 53 {2}at pgm-ctr: /);
+        assert.match((await screenText(page))[2], /H I L F E {3}Z U {3}D E N {3}P R O G R A M M E N/);
       }
       await page.close();
     });
@@ -412,6 +412,38 @@ describe('the suite in a browser', () => {
     await tapKey(page, 'F10');
     await expectStartScreen(page, 'back from the typing program');
     assert.equal(await page.$eval('#typing', (t) => t.hidden), true, 'the text field is gone');
+    await page.close();
+  });
+
+  // Each button of the special keys as the real key: its Key string's bytes (the program's screen
+  // has room for 23 rows of them, so in two visits; F1 shows as the deadline's end, "F1 --").
+  test('the special keys\' buttons give the real keys, and the device\'s keyboard keeps its field', async () => {
+    const page = await openSuite(browser, echoServer.url, touchTablet);
+    const visits = [
+      [['Escape', '1B'], ['F1', 'F1 --'],
+        ...[2, 3, 4, 5, 6, 7, 8, 9].map((n) => [`F${n}`, `00 ${(0x3a + n).toString(16).toUpperCase()}`]),
+        ['Backspace', '08'], ['Tab', '09'], [' ', '20'], ['Enter', '0D']],
+      [['Insert', '00 52'], ['Home', '00 47'], ['PageUp', '00 49'], ['ArrowUp', '00 48'],
+        ['Delete', '00 53'], ['End', '00 4F'], ['PageDown', '00 51'], ['ArrowLeft', '00 4B'],
+        ['ArrowDown', '00 50'], ['ArrowRight', '00 4D']],
+    ];
+    for (const keys of visits) {
+      await press(page, '2');
+      assert.equal(await page.$$eval('#keys button', (b) => b.length), 24, 'the special keys\' row');
+      for (const [i, [key]] of keys.entries()) {
+        await page.tap(`#keys button[data-key="${key}"]`);
+        await page.waitForFunction((row) => window.schulprog.screenText()[row].trim() !== '', {}, i + 1);
+        await whenIdle(page);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'typing-field',
+            `the field keeps the focus after ${key}`);
+      }
+      await page.keyboard.sendCharacter('ö');  // the device's keyboard, still there
+      await whenIdle(page);
+      assert.deepEqual(await echoed(page), [...keys.map(([, bytes]) => bytes), '94']);
+      assert.equal(await page.$eval('#typing-field', (f) => f.value), '', 'no button typed into the field');
+      await tapKey(page, 'F10');
+      await expectStartScreen(page, 'back from the special keys');
+    }
     await page.close();
   });
 
@@ -579,7 +611,10 @@ describe('the suite in a browser', () => {
       assert.deepEqual(sparkField(await screenCells(page)).cursor, {row: 16, col: 76}, 'Ende, Bild ab');
       await press(page, ...Array(76 - spark.col).fill('ArrowLeft'), ...Array(16 - spark.row).fill('ArrowUp'));
       assert.deepEqual(sparkField(await screenCells(page)).cursor, spark, 'the arrows');
-      await press(page, 'ArrowRight', 'ArrowLeft', 'ArrowDown', 'ArrowUp');
+      // A step off the spark and back, inward from an edge of the field (a step into the frame
+      // beeps and stays).
+      await press(page, ...(spark.col < 76 ? ['ArrowRight', 'ArrowLeft'] : ['ArrowLeft', 'ArrowRight']),
+          ...(spark.row < 16 ? ['ArrowDown', 'ArrowUp'] : ['ArrowUp', 'ArrowDown']));
       await press(page, catchKey);
       assert.equal(sparkNumber(await screenText(page)), number + 1, `spark ${number} caught`);
     }
@@ -628,19 +663,61 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
-  for (const {key, module} of [{key: 'h', module: 'hilfen.tbc'}, {key: '1', module: 'tippfix.tbc'}]) {
-    test(`a missing module (${module}) gives the error report and ends the menu`, async () => {
-      const page = await openSuite(browser, server.url);
-      await press(page, key);
-      assert.equal(await state(page), 'ended');
-      const text = await screenText(page);
-      const row = text.findIndex((line) => line.startsWith('Error 53  at pgm-ctr: '));
-      assert.equal(row, 23, `the report on row 24:\n${text.join('\n')}`);
-      assert.match(text[row], /^Error 53 {2}at pgm-ctr: \d+ +$/);
-      const cells = (await screenCells(page))[row];
-      assert.ok(cells.slice(0, 8).every((c) => c.fg === 7 && c.bg === 0), 'the report is 7 on 0');
-      assert.equal(await page.$eval('#restart', (b) => b.hidden), false);
-      await page.close();
-    });
-  }
+  // The page runs every module the suite ships: no menu key ends in Error 53.
+  test('h shows the help, which names the browser\'s storage for results; any key goes back', async () => {
+    const page = await openSuite(browser, server.url);
+    await press(page, 'h');
+    const text = await screenText(page);
+    assert.match(text[2], /H I L F E {3}Z U {3}D E N {3}P R O G R A M M E N/);
+    assert.match(text.join('\n'), /1\. Fingerrennen: Zehn-Finger-Schreiben in Lektionen/);
+    assert.match(text.join('\n'), /Ergebnisse: der Speicher dieses Browsers/);
+    await press(page, 'x');
+    await expectStartScreen(page, 'back from the help');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('1 runs Fingerrennen: one drill of the first lesson, its results kept, F10 back', async () => {
+    const page = await openSuite(browser, server.url);
+    await press(page, '1');
+    assert.match((await screenText(page))[1], /\*{5} {2}F I N G E R R E N N E N {2}\*{5}/);
+    await press(page, 'Enter');
+    assert.match((await screenText(page))[6], /^ ║ {2}1 {2}Grundreihe links: a s d f/);
+    await press(page, 'Enter');
+    let text = await screenText(page);
+    assert.match(text[4], /Lektion 1: Grundreihe links: a s d f/);
+    const lines = [];
+    for (let i = 0; i < 4; ++i) {
+      text = await screenText(page);
+      const line = text[6].slice(3).replace(/¶.*$/, '');
+      assert.match(line, /^[asdf ]+$/, `line ${i + 1} to type:\n${text.join('\n')}`);
+      assert.match(text[9], /linker (kleiner Finger|Ringfinger|Mittelfinger|Zeigefinger)/);
+      lines.push(line);
+      if (i === 0) {
+        // A wrong key first: it beeps and counts.
+        await press(page, 'j');
+        assert.equal(await toneCount(page), 1);
+        assert.equal((await screenText(page))[7].slice(3, 4), 'j');
+        const cell = (await screenCells(page))[7][3];
+        assert.equal(cell.bg, 4, 'the wrong key in red');
+        await page.screenshot({path: join(artefacts, 'fingerrennen-drill.png')});
+      }
+      await page.keyboard.type(line, {delay: 5});
+      await press(page, 'Enter');
+    }
+    text = await screenText(page);
+    const characters = lines.reduce((n, line) => n + line.length + 1, 0);
+    assert.match(text.join('\n'),
+        new RegExp(`Fehler: +\\d,\\d %  \\(1 falsche Taste bei ${characters} Zeichen\\)`));
+    assert.match(text.join('\n'), /Bestanden! Höchstens 3 % Fehler sind erlaubt\./);
+    assert.match(text.join('\n'), /Gespeichert in fingerrennen\.txt, Ort: der Speicher dieses Browsers\./);
+    await page.screenshot({path: join(artefacts, 'fingerrennen-result.png')});
+    const kept = await page.evaluate(() => window.localStorage.getItem('schulprog/fingerrennen.txt'));
+    assert.match(kept, /^lektion\.1\.bestanden = \d{4}-\d\d-\d\d$/m);
+    assert.match(kept, /^taste\.a\.anschlaege = \d+$/m);
+    await press(page, 'F10');
+    await expectStartScreen(page, 'back from Fingerrennen');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 });

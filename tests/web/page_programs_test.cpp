@@ -191,7 +191,7 @@ TEST(PagePrograms, EachProgramShowsTheKeyRowOfTheKeysItReads) {
         {"ruckel", "c ruckel", KeyRow::menu},
         {"hilfen.tbc", "r hilfen", KeyRow::menu},
         {"tippfix.tbc", "r tippfix", KeyRow::typing},
-        {"blinkhol.tbc", "r BLINKHOL.TBC", KeyRow::typing},
+        {"blinkhol.tbc", "r BLINKHOL.TBC", KeyRow::special},
         {"funkhatz.tbc", "r funkhatz.tbc", KeyRow::arrows},
         {"schule.tbc", "r schule", KeyRow::menu},  // a program the suite does not know
     };

@@ -1,8 +1,9 @@
 // The Windows programs in a pseudo-terminal under wine, which turns the console into terminal
 // output: the start screen cell for cell in 16 colours, a visit to the puzzle and back with a
-// move, the beep on return, F10 out, a module that is missing and the placeholder. Wine's console
-// takes the cell route (it accepts VT processing but prints the sequences); its default colours (7
-// on 0) come out as the terminal's default, which the harness reads as 7 on 0.
+// move, the beep on return, F10 out, a module that is missing, a drill of Fingerrennen, a few
+// sparks of Funkenhatz and Lichterlesen's special keys. Wine's console takes the cell route (it
+// accepts VT processing but prints the sequences); its default colours (7 on 0) come out as the
+// terminal's default, which the harness reads as 7 on 0.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "files.h"
 #include "harness.h"
+#include "light_screen.h"
 #include "products.h"
 #include "puzzle_screen.h"
 #include "spark_screen.h"
@@ -55,14 +57,16 @@ protected:
     fs::path bin() const { return root.path() / "bin"; }
     fs::path work() const { return root.path() / "work"; }
 
-    void start() {
+    void start(const std::vector<std::string>& arguments = {}) {
         Options options;
         options.term = "xterm";  // 16 colours
         options.cwd = work();
         options.env = {"WINEPREFIX=" + variable("WINEPREFIX"), "WINEDEBUG=-all",
                        "WINEDLLOVERRIDES=mscoree,mshtml="};
         term.emplace(options);
-        term->start({"/usr/bin/wine", (bin() / "wahl.exe").string()});
+        std::vector<std::string> argv = {"/usr/bin/wine", (bin() / "wahl.exe").string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        term->start(argv);
     }
 
     // Wine's console moves the terminal's cursor only while the cursor is shown: where a hidden
@@ -171,21 +175,74 @@ TEST_F(WineSuite, AMissingModuleEndsTheMenuWithError53) {
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(1)) << screen.text();
 }
 
-// With the placeholder beside the programs, as the zip has it, "1" shows it naming the site folder
-// as Windows writes it: %ProgramData% expanded (wine's is C:\ProgramData), with backslashes. Any
-// key starts the menu again.
-TEST_F(WineSuite, ThePlaceholderNamesTheSiteFolderAsWindowsWritesIt) {
+// "wahl.exe --modules" names the site folder as Windows writes it: %ProgramData% expanded (wine's
+// is C:\ProgramData), with backslashes, looked in after the current folder and before the
+// programs' own, where Lichterlesen of the zip starts.
+TEST_F(WineSuite, TheSearchForModulesNamesTheSiteFolderAsWindowsWritesIt) {
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "blinkhol.tbc",
+                  bin() / "blinkhol.tbc");
+    start({"--modules"});
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+    const std::string text = term->screen().text();
+    const std::size_t key2 = text.find("Key 2, blinkhol.tbc:");
+    ASSERT_NE(key2, std::string::npos) << text;
+    const std::size_t site =
+        text.find("passed over  C:\\ProgramData\\schulprog\\blinkhol.tbc: not there", key2);
+    const std::size_t starts = text.find("starts       Z:", key2);
+    EXPECT_NE(site, std::string::npos) << text;
+    EXPECT_NE(starts, std::string::npos) << text;
+    EXPECT_LT(site, starts) << text;
+}
+
+// The results files of the wine prefix's users (%APPDATA%\schulprog\fingerrennen.txt).
+std::vector<fs::path> fingerrennenResults() {
+    std::vector<fs::path> files;
+    const fs::path users = fs::path(variable("WINEPREFIX")) / "drive_c" / "users";
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(users, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().filename() == "fingerrennen.txt" &&
+            it->path().parent_path().filename() == "schulprog")
+            files.push_back(it->path());
+    }
+    return files;
+}
+
+// Fingerrennen beside the programs as the zip has it, with a lesson file of one short lesson
+// there (CR LF, as Windows' editors write it): "1" to its title, Enter to the choice, Enter to
+// the drill, the line typed, the result screen, the results kept in %APPDATA%, and F10 back.
+TEST_F(WineSuite, FingerrennenRunsADrillAndKeepsItsResults) {
     fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "tippfix.tbc",
                   bin() / "tippfix.tbc");
+    test::writeFile(bin() / "fingerrennen-lektionen.txt", "[Kurz: f und j]\r\nfj jf\r\n");
     start();
     waitForStartScreen();
-    std::string expected = fixtureText("placeholder_tippfix.txt");
-    const std::string builtIn = "/usr/local/lib/schulprog", windows = "C:\\ProgramData\\schulprog";
-    ASSERT_EQ(builtIn.size(), windows.size()) << "the frame stays put";
-    expected.replace(expected.find(builtIn), builtIn.size(), windows);
     term->send("1");
-    ASSERT_TRUE(term->waitForDump(expected, kWineTimeout)) << term->screen().text();
-    term->send("x");
+    ASSERT_TRUE(term->waitForText("*****  F I N G E R R E N N E N  *****", kWineTimeout))
+        << term->screen().text();
+    term->send("\r");
+    ASSERT_TRUE(term->waitForText("  1  Kurz: f und j", kWineTimeout)) << term->screen().text();
+    term->send("\r");
+    // Wine's console paints a screen a piece at a time: each is awaited whole.
+    ASSERT_TRUE(term->waitFor(
+        [](const Screen& s) {
+            return s.contains("fj jf¶") && s.contains("linker Zeigefinger") &&
+                   s.at(18, 32).bg == 7 && s.contains("Tippe die Zeile im Rahmen ab.");
+        },
+        kWineTimeout, "the drill with the F lit"));
+    term->send("fj jf\r");
+    ASSERT_TRUE(term->waitFor(
+        [](const Screen& s) {
+            return s.contains("Bestanden! Höchstens 3 % Fehler sind erlaubt.") &&
+                   s.contains("\\schulprog.") && s.contains("Leertaste: noch einmal");
+        },
+        kWineTimeout, "the result screen, with where the results are kept"));
+    EXPECT_TRUE(term->screen().contains("0,0 %  (0 falsche Tasten bei 6 Zeichen)"));
+    const std::vector<fs::path> kept = fingerrennenResults();
+    ASSERT_EQ(kept.size(), 1u) << "one results file under " << variable("WINEPREFIX");
+    EXPECT_NE(test::readFile(kept.front()).value_or("").find("lektion.1.bestanden = "),
+              std::string::npos);
+    term->send(xterm::kF10);
     ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
     term->send(xterm::kF10);
     ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
@@ -226,6 +283,60 @@ TEST_F(WineSuite, AFewSparksOfFunkenhatzAndBack) {
         term->send(bytes + "\r");
     }
     EXPECT_TRUE(term->bells().empty()) << "no key beeped";
+    term->send(xterm::kF10);
+    ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
+    term->send(xterm::kF10);
+    ASSERT_EQ(term->wait(kWineTimeout), ExitStatus::withCode(0)) << term->screen().text();
+}
+
+// Lichterlesen from the zip's module beside the programs: the menu's "2", and lights of the
+// special keys found by the sequences the terminal sends, which wine's console turns into key
+// records; each light is first answered by a wrong special key, which beeps once and leaves it
+// on. F10 goes back to the menu.
+TEST_F(WineSuite, LichterlesenTakesTheSpecialKeysAsTheConsoleGivesThem) {
+    const std::map<std::string, std::string> xtermKeys = {
+        {"Space", " "},     {"Enter", "\r"},       {"Backspace", "\x7f"},   {"Tab", "\t"},
+        {"Esc", "\x1b"},    {"Insert", "\x1b[2~"}, {"Delete", "\x1b[3~"},   {"Home", "\x1b[H"},
+        {"End", "\x1b[F"},  {"PageUp", "\x1b[5~"}, {"PageDown", "\x1b[6~"}, {"Up", "\x1b[A"},
+        {"Down", "\x1b[B"}, {"Right", "\x1b[C"},   {"Left", "\x1b[D"},      {"F1", "\x1bOP"},
+        {"F2", "\x1bOQ"},   {"F3", "\x1bOR"},      {"F4", "\x1bOS"},        {"F5", "\x1b[15~"},
+        {"F6", "\x1b[17~"}, {"F7", "\x1b[18~"},    {"F8", "\x1b[19~"},      {"F9", "\x1b[20~"},
+    };
+    fs::copy_file(fs::path(variable("SCHUL_WINDOWS_PROGRAMS")) / "modules" / "blinkhol.tbc",
+                  bin() / "blinkhol.tbc");
+    start();
+    waitForStartScreen();
+    term->send("2");
+    ASSERT_TRUE(term->waitForText("L I C H T E R L E S E N", kWineTimeout));
+    ASSERT_TRUE(term->waitForText("Welche Stufe?", kWineTimeout));
+    term->send("3");
+    const char* const wrongKeys[] = {"Left", "Home", "PageDown", "F5", "Delete"};
+    // Wine's console paints what changed in parts: the light is read once the screen shows its
+    // number and has stayed still for a while.
+    const auto settledLight = [&](int number) -> std::optional<test::ShownLight> {
+        const auto shown = [&](const Screen& s) {
+            const auto light = test::lightOn(s.toModel());
+            return light && light->number == number && light->lit;
+        };
+        for (int tries = 0; tries < 100; ++tries) {
+            if (!term->waitFor(shown, kWineTimeout, "the light")) return std::nullopt;
+            if (term->staysQuiet(milliseconds(300)) && shown(term->screen()))
+                return test::lightOn(term->screen().toModel());
+        }
+        return std::nullopt;
+    };
+    for (int number = 1; number <= 8; ++number) {
+        SCOPED_TRACE(::testing::Message() << "light " << number);
+        const std::optional<test::ShownLight> light = settledLight(number);
+        ASSERT_TRUE(light) << term->screen().text();
+        std::string wrong = wrongKeys[number % 5];
+        if (wrong == light->key) wrong = wrongKeys[(number + 1) % 5];
+        term->send(xtermKeys.at(wrong));
+        ASSERT_TRUE(term->waitForBells(number, kWineTimeout)) << "the wrong key " << wrong;
+        term->send(xtermKeys.at(light->key));
+    }
+    ASSERT_TRUE(settledLight(9)) << "the ninth light";
+    EXPECT_EQ(term->bells().size(), 8u) << "only the wrong keys beeped";
     term->send(xterm::kF10);
     ASSERT_TRUE(term->waitForDump(fixtureText("menu_start.txt"), kWineTimeout));
     term->send(xterm::kF10);
