@@ -1,7 +1,11 @@
 // Fingerrennen's lesson file read line by line into lessons.
 #include "lessons.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "cp437.h"
@@ -20,8 +24,15 @@ std::string shown(char32_t codePoint) {
     const int byte = cp437FromUnicode(codePoint);
     if (codePoint >= 0x20 && codePoint != 0x7F && byte > 0)
         return "»"_cp.str() + char(byte) + "«"_cp.str();
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+    // As printf's U+%04X, without printf (its floating-point code would come into the page).
+    char digits[8];
+    const char* end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(codePoint), 16)
+            .ptr;
+    std::string text = "U+";
+    text.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, 4 - (end - digits))), '0');
+    for (const char* digit = digits; digit != end; ++digit)
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(*digit)));
     return text;
 }
 
@@ -92,7 +103,8 @@ private:
         if (text->front() == U'[') return heading(*text, number);
         if (text->front() == U'\\') {
             text->erase(0, 1);
-            if (text->empty()) return LessonFault{number, "nach dem \\ fehlt der Text zum Abtippen"};
+            if (text->empty())
+                return LessonFault{number, "nach dem \\ fehlt der Text zum Abtippen"};
         }
         return lineToType(*text, number);
     }

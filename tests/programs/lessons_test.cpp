@@ -73,6 +73,8 @@ TEST(Lessons, NamesTheFirstFaultWithItsLine) {
         {"[A]\n" + longest + "\n" + longest + "a\n", {3, "länger als 72 Zeichen (73)"_cp.str()}},
         {"[A]\nKosten: 5 \xE2\x82\xAC\n", {2, "U+20AC ist auf der Tastatur nicht zu tippen"}},
         {"[A]\na\tb\n", {2, "U+0009 ist auf der Tastatur nicht zu tippen"}},
+        {"[A]\na\x7F\n", {2, "U+007F ist auf der Tastatur nicht zu tippen"}},
+        {"[A]\n\xF0\x9F\x98\x80\n", {2, "U+1F600 ist auf der Tastatur nicht zu tippen"}},
         {"[A]\n2^3\n", {2, "»^« ist auf der Tastatur nicht zu tippen"_cp.str()}},
         {"[A]\nasdf\n\\\n", {3, "nach dem \\ fehlt der Text zum Abtippen"}},  // an escape of nothing
         {"[A]\n\xC2\xA2\n", {2, "»¢« ist auf der Tastatur nicht zu tippen"_cp.str()}},
