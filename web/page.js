@@ -95,6 +95,7 @@
     const shownCursor = {row: 1, col: 1, visible: false};
     const drawn = new Int32Array(ROWS * COLS);  // byte and attribute drawn in each cell
     let drawnCursor = -1;
+    let shownOnce = false;  // whether the program has shown a screen yet
     const canvas = document.getElementById('screen');
     const context = canvas.getContext('2d', {alpha: false});
     const textCopy = document.getElementById('screen-text');
@@ -148,7 +149,7 @@
       fill = '';
       drawn.fill(BLANK);
       drawnCursor = -1;
-      requestDraw();
+      if (shownOnce) requestDraw();  // until the program shows a screen, the blank one is right
     }
 
     // Box drawing characters by their arms: up, right, down, left; 1 a single line, 2 a double.
@@ -275,10 +276,34 @@
           this.fills.push([colour, index, 1]);
         }
       },
+      // A rectangle that goes on where one of its colour ends, along a row or down a column,
+      // lengthens that one: box lines become one rectangle each.
       shape(colour, x, y, rects) {
-        if (!this.shapes.has(colour)) this.shapes.set(colour, []);
-        const list = this.shapes.get(colour);
-        for (const [rx, ry, w, h] of rects) list.push(x + rx, y + ry, w, h);
+        if (!this.shapes.has(colour)) this.shapes.set(colour, {list: [], ends: new Map()});
+        const {list, ends} = this.shapes.get(colour);
+        // Where a rectangle ends: its right edge for one along a row, its bottom edge for one
+        // down a column (even and odd keys).
+        const across = (at) => ((list[at + 3] * 4096 + list[at + 1]) * 4096 +
+            list[at] + list[at + 2]) * 2;
+        const down = (at) => ((list[at + 2] * 4096 + list[at + 1] + list[at + 3]) * 4096 +
+            list[at]) * 2 + 1;
+        for (const [rx, ry, w, h] of rects) {
+          const left = x + rx;
+          const top = y + ry;
+          let at = ends.get(((h * 4096 + top) * 4096 + left) * 2);
+          const along = at !== undefined;
+          if (!along) at = ends.get(((w * 4096 + top) * 4096 + left) * 2 + 1);
+          if (at === undefined) {
+            at = list.length;
+            list.push(left, top, w, h);
+          } else {
+            ends.delete(across(at));
+            ends.delete(down(at));
+            list[at + (along ? 2 : 3)] += along ? w : h;
+          }
+          ends.set(across(at), at);
+          ends.set(down(at), at);
+        }
       },
       text(colour, text, x, y) {
         this.texts.push([colour, text, x, y]);
@@ -314,7 +339,7 @@
           context.fillRect((first % COLS) * cellW, Math.floor(first / COLS) * cellH,
               cells * cellW, cellH);
         }
-        for (const [colour, rects] of this.shapes) {
+        for (const [colour, {list: rects}] of this.shapes) {
           setFill(colour);
           context.beginPath();
           for (let i = 0; i < rects.length; i += 4) {
@@ -429,6 +454,7 @@
       // The program's screen: 25 x 80 cells of byte and attribute, the cursor at row and
       // column 1.., drawn where `visible`.
       show(newCells, row, col, visible) {
+        shownOnce = true;
         shown.set(newCells);
         Object.assign(shownCursor, {row, col, visible});
         // After a frame's time without drawing, at once: the next frame would only show it
