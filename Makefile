@@ -64,6 +64,7 @@ serve: web
 bench-web: web
 	@scripts/install-web-deps.sh --tests
 	@node bench/web_bench.mjs
+	@python3 bench/wasm_sizes.py $(WEB_BUILD)/web/schulprog_named/schulprog_named.wasm
 
 # Windows: cross-built with mingw-w64 into $(WINDOWS_BUILD), tested under wine; the end-to-end
 # tests are a program of the native build that starts wine in a pseudo-terminal.
