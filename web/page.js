@@ -276,34 +276,10 @@
           this.fills.push([colour, index, 1]);
         }
       },
-      // A rectangle that goes on where one of its colour ends, along a row or down a column,
-      // lengthens that one: box lines become one rectangle each.
       shape(colour, x, y, rects) {
-        if (!this.shapes.has(colour)) this.shapes.set(colour, {list: [], ends: new Map()});
-        const {list, ends} = this.shapes.get(colour);
-        // Where a rectangle ends: its right edge for one along a row, its bottom edge for one
-        // down a column (even and odd keys).
-        const across = (at) => ((list[at + 3] * 4096 + list[at + 1]) * 4096 +
-            list[at] + list[at + 2]) * 2;
-        const down = (at) => ((list[at + 2] * 4096 + list[at + 1] + list[at + 3]) * 4096 +
-            list[at]) * 2 + 1;
-        for (const [rx, ry, w, h] of rects) {
-          const left = x + rx;
-          const top = y + ry;
-          let at = ends.get(((h * 4096 + top) * 4096 + left) * 2);
-          const along = at !== undefined;
-          if (!along) at = ends.get(((w * 4096 + top) * 4096 + left) * 2 + 1);
-          if (at === undefined) {
-            at = list.length;
-            list.push(left, top, w, h);
-          } else {
-            ends.delete(across(at));
-            ends.delete(down(at));
-            list[at + (along ? 2 : 3)] += along ? w : h;
-          }
-          ends.set(across(at), at);
-          ends.set(down(at), at);
-        }
+        if (!this.shapes.has(colour)) this.shapes.set(colour, []);
+        const list = this.shapes.get(colour);
+        for (const [rx, ry, w, h] of rects) list.push(x + rx, y + ry, w, h);
       },
       text(colour, text, x, y) {
         this.texts.push([colour, text, x, y]);
@@ -339,7 +315,7 @@
           context.fillRect((first % COLS) * cellW, Math.floor(first / COLS) * cellH,
               cells * cellW, cellH);
         }
-        for (const [colour, {list: rects}] of this.shapes) {
+        for (const [colour, rects] of this.shapes) {
           setFill(colour);
           context.beginPath();
           for (let i = 0; i < rects.length; i += 4) {
