@@ -35,6 +35,8 @@ constexpr int kInfoWidth = 76;
 constexpr int kListTop = 6;
 constexpr int kListRows = 16;
 
+constexpr int kFigureColumn = 23;  // of the result panel's values
+
 constexpr int kKeyLineRowAbove = training::kKeyLineRow - 1;  // the last row free for notices
 
 constexpr int kTextColours[2] = {7, 0};
@@ -119,22 +121,20 @@ void Fingerrennen::run() {
 // ---- The title screen -------------------------------------------------------------------------
 
 void Fingerrennen::showTitle() {
-    training::drawTitleBar(console_, kName);
-    Frames frames{console_, 5};
-    frames.top(2, 76);
-    frames.text("Zehn-Finger-Schreiben: jede Taste mit ihrem Finger, ohne hinzusehen."_cp);
-    frames.text("Die Finger liegen auf der Grundreihe: links A S D F, rechts J K L Ö,"_cp);
-    frames.text("die Daumen über der Leertaste."_cp);
-    frames.separator();
-    frames.text("Tippe die Zeile im Rahmen ab, Zeichen für Zeichen. Unten leuchtet die"_cp);
-    frames.text("Taste, die als nächste kommt, darüber steht der Finger dafür. Bei großen"_cp);
-    frames.text("Buchstaben leuchtet auch die Umschalttaste der anderen Hand."_cp);
-    frames.text("Eine falsche Taste piept und zählt als Fehler; weiter geht es erst mit"_cp);
-    frames.text("der richtigen. Am Ende jeder Zeile kommt die Eingabetaste."_cp);
-    frames.separator();
-    frames.text("Gezählt werden die Anschläge pro Minute und die Fehler. Bestanden ist"_cp);
-    frames.text("eine Lektion mit höchstens 3 % Fehlern. Die Ergebnisse bleiben für das"_cp);
-    frames.text("nächste Mal gespeichert."_cp);
+    Frames frames = training::drawPanelScreen(console_, kName);
+    frames.paragraphs({
+        {"Zehn-Finger-Schreiben: jede Taste mit ihrem Finger, ohne hinzusehen."_cp,
+         "Die Finger liegen auf der Grundreihe: links A S D F, rechts J K L Ö,"_cp,
+         "die Daumen über der Leertaste."_cp},
+        {"Tippe die Zeile im Rahmen ab, Zeichen für Zeichen. Unten leuchtet die"_cp,
+         "Taste, die als nächste kommt, darüber steht der Finger dafür. Bei großen"_cp,
+         "Buchstaben leuchtet auch die Umschalttaste der anderen Hand."_cp,
+         "Eine falsche Taste piept und zählt als Fehler; weiter geht es erst mit"_cp,
+         "der richtigen. Am Ende jeder Zeile kommt die Eingabetaste."_cp},
+        {"Gezählt werden die Anschläge pro Minute und die Fehler. Bestanden ist"_cp,
+         "eine Lektion mit höchstens 3 % Fehlern. Die Ergebnisse bleiben für das"_cp,
+         "nächste Mal gespeichert."_cp},
+    });
     frames.bottom();
     printNotice(console_, frames.row, kKeyLineRowAbove - frames.row + 1, lessonNotice_);
     training::drawKeyLine(console_, "Eingabetaste: Lektion wählen   F10: zurück zum Menü"_cp);
@@ -381,16 +381,17 @@ int Fingerrennen::drillAndShowResult(int index) {
 // ---- The result -------------------------------------------------------------------------------
 
 void Fingerrennen::showResult(int index, const Drill& drill, bool newBest, int next) {
-    training::drawTitleBar(console_, kName);
-    Frames frames{console_, 5};
-    frames.top(2, 76);
+    Frames frames = training::drawPanelScreen(console_, kName);
     frames.text(headingOf(index));
     frames.separator();
-    frames.text("Anschläge pro Minute:  "_cp.str() + std::to_string(drill.strokesPerMinute()));
-    frames.text("Fehler:                " + perCentText(drill.errorPerMille()) + " %  (" +
-                std::to_string(drill.wrongKeys()) +
-                (drill.wrongKeys() == 1 ? " falsche Taste bei " : " falsche Tasten bei ") +
-                std::to_string(drill.characters()) + " Zeichen)");
+    frames.text(training::figureLine("Anschläge pro Minute:"_cp,
+                                     std::to_string(drill.strokesPerMinute()), kFigureColumn));
+    frames.text(training::figureLine(
+        "Fehler:",
+        perCentText(drill.errorPerMille()) + " %  (" + std::to_string(drill.wrongKeys()) +
+            (drill.wrongKeys() == 1 ? " falsche Taste bei " : " falsche Tasten bei ") +
+            std::to_string(drill.characters()) + " Zeichen)",
+        kFigureColumn));
     frames.text("");
     frames.text(drill.passed() ? "Bestanden! Höchstens 3 % Fehler sind erlaubt."_cp.str()
                                : "Nicht bestanden: mehr als 3 % Fehler."_cp.str());

@@ -1,6 +1,8 @@
 // The modules' shared look: bars, panels and boxes of code page 437 frame characters.
 #include "frames.h"
 
+#include <utility>
+
 namespace schul {
 namespace {
 
@@ -63,6 +65,14 @@ void Frames::text(std::string_view line) {
     c.printText(line);
     c.printText(c.repeatChar(restOf(inner_, 1 + line.size()), ' '));
     c.printText("║"_cp);
+}
+
+void Frames::paragraphs(std::initializer_list<std::initializer_list<std::string_view>> lines) {
+    bool first = true;
+    for (const auto& paragraph : lines) {
+        if (!std::exchange(first, false)) separator();
+        for (const std::string_view line : paragraph) text(line);
+    }
 }
 
 void Frames::separator() {

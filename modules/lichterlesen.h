@@ -36,7 +36,6 @@ struct Lichterlesen {
     void showResult(const lights::Round& round);
 
 private:
-    void seedFromClock();
     void drawCounts(const lights::Round& round);
 };
 
