@@ -55,30 +55,19 @@ std::string bestText(const Best& best) {
            (best.wrongKeys == 1 ? " falsche Taste" : " falsche Tasten");
 }
 
-// The line that names the light, and once it blinks where its key is (code page 437).
-std::string lightLine(const std::string& key, bool withHint) {
-    std::string line = nameOf(key);
-    if (withHint) line += ", " + hintOf(key, keyboard::fullLayout());
-    return line;
-}
-
 }  // namespace
 
 void Lichterlesen::run() {
     training::seedFromClock(console);
     training::playLevels(
-        console, kLevels,
-        [this] {
-            const int offered = offeredLevel(console.results(kResultsName).entries());
-            drawTitleScreen(offered);
-            return chooseLevel(offered);
-        },
+        console, kLevels, [this] { return chooseLevel(drawTitleScreen()); },
         [this](int level) { showResult(playRound(level)); });
 }
 
-void Lichterlesen::drawTitleScreen(int offered) {
+int Lichterlesen::drawTitleScreen() {
     Console& c = console;
     const ResultsFile results = c.results(kResultsName);
+    const int offered = offeredLevel(results.entries());
     Frames frames = training::drawPanelScreen(c, kName);
     for (const std::string_view paragraph :
          {std::string_view(kHowItGoes), std::string_view(kWhenStuck)}) {
@@ -107,6 +96,7 @@ void Lichterlesen::drawTitleScreen(int offered) {
         std::to_string(offered) + ".");
     training::drawKeyLine(c, "1 bis 4: Stufe wählen und los   Eingabetaste: Stufe "_cp.str() +
                                  std::to_string(offered) + "   F10: zurück zum Menü"_cp.str());
+    return offered;
 }
 
 int Lichterlesen::chooseLevel(int offered) {
@@ -164,17 +154,19 @@ void Lichterlesen::showLight(const Round& round, std::int64_t now) {
         picture.light({key});
     else
         picture.light({});
+    // The line that names the light, and once it blinks where its key is.
     const std::string name = nameOf(round.light());
-    const std::string line = lightLine(round.light(), look.blinking);
+    const std::string hint =
+        look.blinking ? ", " + hintOf(round.light(), picture.layout()) : std::string();
     c.moveCursor(kLightLineRow, 1);
     c.setColours(7, 0);
     c.printText(std::string(kScreenCols - 1, ' '));
-    const int start = 1 + (kScreenCols - static_cast<int>(line.size())) / 2;
+    const int start = 1 + (kScreenCols - static_cast<int>(name.size() + hint.size())) / 2;
     c.moveCursor(kLightLineRow, start);
     c.setColours(kLightLineColour, 0);
     c.printText(name);
     c.setColours(kHintColour, 0);
-    c.printText(line.substr(name.size()));
+    c.printText(hint);
     c.setColours(7, 0);
     // The terminal's cursor, hidden, stands at the name: where a screen reader looks.
     c.moveCursor(kLightLineRow, start);
