@@ -2,7 +2,6 @@
 #include "fingerrennen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "frames.h"
 #include "pc_keys.h"
@@ -70,12 +69,6 @@ std::string rightAligned(std::string text, int width) {
 }
 std::string rightAligned(int value, int width) {
     return rightAligned(std::to_string(value), width);
-}
-
-// "27.02.2026" from "2026-02-27"; other texts as they are.
-std::string germanDate(const std::string& isoDate) {
-    if (isoDate.size() != 10 || isoDate[4] != '-' || isoDate[7] != '-') return isoDate;
-    return isoDate.substr(8, 2) + "." + isoDate.substr(5, 2) + "." + isoDate.substr(0, 4);
 }
 
 // Wraps a notice (code page 437) into the rows from `row` on, at most `rows` of them.
@@ -397,9 +390,11 @@ void Fingerrennen::showResult(int index, const Drill& drill, bool newBest, int n
                                : "Nicht bestanden: mehr als 3 % Fehler."_cp.str());
     frames.separator();
     if (const std::optional<Attempt> best = progress_.best(nameOf(index))) {
+        // The date only in its form: the file is a teacher's to edit, and the row has no room.
+        const std::optional<std::string> date = training::dateText(best->date);
         frames.text("Bestes Ergebnis: "_cp.str() + std::to_string(best->strokesPerMinute) +
                     " Anschläge pro Minute, "_cp.str() + perCentText(best->errorPerMille) +
-                    " % Fehler, am " + germanDate(best->date));
+                    " % Fehler" + (date ? ", am " + *date : std::string()));
     }
     frames.text(newBest && drill.passed() ? "Das ist ein neuer Bestwert!" : "");
     frames.separator();

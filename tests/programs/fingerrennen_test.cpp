@@ -143,6 +143,31 @@ TEST(Fingerrennen, ALessonTypedAtAKnownSpeedIsPassedAndKept) {
               " 1  Kurz: f und j                                      bestanden  240/min");
 }
 
+// What a teacher may leave as the best's date: the result screen shows it only in its form, and
+// keeps its frame whatever the file says.
+TEST(Fingerrennen, TheBestSoFarShowsItsDateOnlyInItsForm) {
+    const std::string best = "lektion.1.anschlaege = 500\nlektion.1.fehler_promille = 0\n";
+    const std::string bestLine = "Bestes Ergebnis: 500 Anschläge pro Minute, 0,0 % Fehler";
+    const struct {
+        const char* date;
+        std::string shown;  // row 13
+    } cases[] = {
+        {"2026-02-27", bestLine + ", am 27.02.2026"},
+        {"2026-02-2x", bestLine},
+        {"am Montag nach den Ferien, als alle wieder gesund waren", bestLine},
+        {"", bestLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        Session r(kShortLessons, best + "lektion.1.datum = " + c.date + "\n");
+        r.run(std::vector<std::string>{"\r", "\r"} + typed({"fj jf"}));
+        EXPECT_EQ(r.framed(13), c.shown);
+        EXPECT_EQ(r.framed(14), "") << "a slower drill is no new best";
+        for (const int row : {6, 8, 9, 10, 11, 13, 14, 16})
+            EXPECT_EQ(r.platform.model.at(row, 79).ch, 0xBA) << "the frame on row " << row;
+    }
+}
+
 TEST(Fingerrennen, ALessonWithTooManyErrorsIsOfferedAgain) {
     // Two wrong keys in six characters; the space bar plays it again, now without errors, slower.
     const std::vector<std::string> failed =
