@@ -8,6 +8,7 @@
 
 #include "golden.h"
 #include "headless.h"
+#include "program_session.h"
 #include "text.h"
 
 namespace schul::fingerrennen {
@@ -52,22 +53,13 @@ struct Session {
     }
     Session& run(const std::vector<std::string>& keys) {
         platform.typeKeys(keys);
-        try {
-            Fingerrennen(console).run();
-        } catch (const KeysExhausted&) {
-        } catch (const ProgramReplaced& replaced) {
-            replacedBy = replaced.file;
-        }
+        replacedBy = test::runUntilStopped([this] { Fingerrennen(console).run(); });
         return *this;
     }
 
     std::string row(int r) const { return utf8FromCp437(test::rowText(platform.model, r)); }
     // A row inside a frame from column 2, without the frame's edges and the blanks at its end.
-    std::string framed(int r) const {
-        std::string text = test::rowText(platform.model, r, test::Trailing::kept).substr(3, 75);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return utf8FromCp437(text);
-    }
+    std::string framed(int r) const { return test::panelRow(platform.model, r); }
     std::string screen() const { return dumpScreen(platform.model); }
     std::string results() const {
         const auto it = platform.results.files.find("fingerrennen.txt");
@@ -163,8 +155,7 @@ TEST(Fingerrennen, TheBestSoFarShowsItsDateOnlyInItsForm) {
         r.run(std::vector<std::string>{"\r", "\r"} + typed({"fj jf"}));
         EXPECT_EQ(r.framed(13), c.shown);
         EXPECT_EQ(r.framed(14), "") << "a slower drill is no new best";
-        for (const int row : {6, 8, 9, 10, 11, 13, 14, 16})
-            EXPECT_EQ(r.platform.model.at(row, 79).ch, 0xBA) << "the frame on row " << row;
+        test::expectPanelEdges(r.platform.model, {6, 8, 9, 10, 11, 13, 14, 16});
     }
 }
 
