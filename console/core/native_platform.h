@@ -30,7 +30,19 @@ protected:
     // Where the edge starts and leaves: HandOver::start and HandOver::leave.
     HandOver& handOver() { return handOver_; }
 
+    // The edge's own steps: the terminal brought to show the model (or the size notice, where
+    // it is too small); and whether the terminal is cleared when it is handed back at the end.
+    virtual void paint() = 0;
+    virtual void clearOnHandBack(bool clear) = 0;
+
 private:
+    // A terminal handed back while it shows the size notice is cleared: the notice is no
+    // picture of the program's to leave behind.
+    void show() final {
+        paint();
+        clearOnHandBack(tooSmall());
+    }
+    void clearWhenHandedBack() final { clearOnHandBack(true); }
     void showPicture(bool whole) final {
         if (whole) forgetPicture();
         show();

@@ -96,9 +96,12 @@ private:
         keyboard_.wait(guard_->signalDescriptor(), forKeys, limitMs);
     }
 
+    // The picture's steps.
+    void paint() override { display_.show(screen()); }
+    void clearOnHandBack(bool clear) override { guard_->setClearOnRestore(clear); }
+
     // The hand-over's steps.
     SegmentData& segment() override { return segment_.data(); }
-    void show() override;
     void storeSegment() override { segment_.store(); }
     void reloadSegment() override { segment_.reload(); }
     void handTerminalTo(HandedTo next) override;
@@ -107,7 +110,6 @@ private:
     void forgetPicture() override { display_.repaintAll(); }
     void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
     void leaveLineToShell() override { display_.leaveLineToShell(); }
-    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
     void stopTones() override { tones_.reset(); }
     LaunchError replaceBy(std::string_view file) override {
         return execProgramFile(file, kSiteFolder, selfDir_);
@@ -149,11 +151,6 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, Terminf
 
 TerminalPlatform::~TerminalPlatform() {
     if (guard_->owner() == TerminalOwner::program) handOver().leave();
-}
-
-void TerminalPlatform::show() {
-    display_.show(screen());
-    guard_->setClearOnRestore(display_.tooSmall());
 }
 
 // Resizing and resuming paint everything again; resuming also takes raw mode again.

@@ -68,9 +68,12 @@ private:
         keyboard_.wait(forKeys, limitMs < 0 ? INFINITE : static_cast<DWORD>(limitMs));
     }
 
+    // The picture's steps.
+    void paint() override { display_.show(screen()); }
+    void clearOnHandBack(bool clear) override { guard_->setClearOnRestore(clear); }
+
     // The hand-over's steps.
     SegmentData& segment() override { return segment_.data(); }
-    void show() override;
     void storeSegment() override { segment_.store(); }
     void reloadSegment() override { segment_.reload(); }
     void handTerminalTo(HandedTo next) override;
@@ -79,7 +82,6 @@ private:
     void forgetPicture() override { display_.repaintAll(); }
     void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
     void leaveLineToShell() override { display_.leaveLineToShell(); }
-    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
     void stopTones() override { tones_.reset(); }
     LaunchError replaceBy(std::string_view file) override;
     ChildEnd runChild(std::string_view command) override;
@@ -114,11 +116,6 @@ WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
 
 WindowsPlatform::~WindowsPlatform() {
     if (guard_->owner() == ConsoleOwner::program) handOver().leave();
-}
-
-void WindowsPlatform::show() {
-    display_.show(screen());
-    guard_->setClearOnRestore(display_.tooSmall());
 }
 
 TimeOfDay WindowsPlatform::timeOfDay() {
