@@ -125,7 +125,6 @@ private:
     std::unique_ptr<TerminalGuard> guard_;
     const bool typedWhileCooked_;  // input waited when raw mode was set
     ConsoleSegment segment_;
-    const std::string term_ = envOr("TERM", "");
     Display display_;
     Keyboard keyboard_;
     const std::string selfDir_;
@@ -140,7 +139,7 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, Terminf
       typedWhileCooked_(echoedKeysMayWait(*guard_)),
       segment_(ConsoleSegment::open(std::getenv(kSegmentVariable), terminalIdentity(kDisplay))),
       display_(kDisplay, segment_.data().shown,
-               terminalTraits(term_, envOr("COLORTERM", ""), entry)),
+               terminalTraits(envOr("TERM", ""), envOr("COLORTERM", ""), entry)),
       keyboard_(kKeyboard, std::move(entry.keys), segment_.data().input,
                 escapeDelayMs(std::getenv("ESCDELAY"))),
       selfDir_(ownDirectory(argv0)) {
