@@ -83,23 +83,6 @@ void Frames::bottom() {
     edgeRow("╚"_cp, kDoubleEdge, "╝"_cp);
 }
 
-void Frames::labelBox(int column, int inner, std::string_view label) {
-    Console& c = console_;
-    top(column, inner);
-    c.moveCursor(row++, column);
-    c.printText("║"_cp);
-    const int lead = leadFor(inner, label.size() + 2);
-    c.printText(c.repeatChar(lead, ' '));
-    c.setColours(0, 7);
-    c.printText(" ");
-    c.printText(label);
-    c.printText(" ");
-    c.setColours(7, 0);
-    c.printText(c.repeatChar(restOf(inner, lead + label.size() + 2), ' '));
-    c.printText("║"_cp);
-    bottom();
-}
-
 void Frames::centred(std::string_view line) {
     console_.moveCursor(row++, 1 + leadFor(kScreenCols, line.size()));
     console_.printText(line);

@@ -25,8 +25,6 @@ public:
     void paragraphs(std::initializer_list<std::initializer_list<std::string_view>> lines);
     void separator();
     void bottom();
-    // A highlighted label (0 on 7) centred in a double-lined box of three rows.
-    void labelBox(int column, int inner, std::string_view label);
     // A line of its own, centred on the screen.
     void centred(std::string_view line);
 
