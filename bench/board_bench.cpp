@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
     reportRedraws(report, ruckel, ncurses, measureRedraws(ruckel, ncurses, settings.runs, title),
                   settings.runs);
     for (const Waiting& w : measureTitleAtRest(ruckel, settings.waitSeconds, title))
-        reportWaiting(report, w, settings.waitSeconds);
+        reportWaiting(report, w);
     return report.finish();
 }
 #endif

@@ -22,7 +22,8 @@
 #include "golden.h"
 #include "headless.h"
 #include "lessons.h"
-#include "render.h"
+#include "program_session.h"
+#include "rendered_terminal.h"
 #include "terminal_runs.h"
 
 namespace schul::bench {
@@ -43,22 +44,15 @@ const std::string kDown{"\0\x50", 2};
 // taken each time the program waits for a key, as the terminal's edge flushes then.
 class RenderingPlatform : public HeadlessPlatform {
 public:
-    RenderingPlatform() {
-        std::string unused;
-        renderTakeOver(shown_, unused);
-    }
     std::string waitForKey() override {
-        std::string out;
-        render(model, shown_, TerminalTraits{ColourDepth::ansi16, true},
-               RenderRequest{kScreenRows, kScreenCols, false}, out);
-        flushes.push_back(out.size());
+        flushes.push_back(terminal_.bytesFor(model));
         return HeadlessPlatform::waitForKey();
     }
 
     std::vector<std::size_t> flushes;
 
 private:
-    ShownScreen shown_;
+    RenderedTerminal terminal_{ColourDepth::ansi16};
 };
 
 struct LessonBytes {
@@ -84,10 +78,7 @@ LessonBytes bytesOfLesson(const std::vector<fingerrennen::Lesson>& lessons, int 
         }
     }
     platform.typeKeys(keys);
-    try {
-        fingerrennen::Fingerrennen(console).run();
-    } catch (const KeysExhausted&) {
-    }
+    test::runUntilStopped([&] { fingerrennen::Fingerrennen(console).run(); });
     LessonBytes result{utf8FromCp437(lessons[static_cast<std::size_t>(index)].title), {}, {}};
     for (std::size_t k = 0; k < lineEnd.size() && before + k < platform.flushes.size(); ++k)
         (lineEnd[k] ? result.lineEnds : result.withinLines)
@@ -106,17 +97,12 @@ void reportBytes(Report& report) {
     for (int index = 0; index < static_cast<int>(lessons.size()); ++index) {
         const LessonBytes bytes = bytesOfLesson(lessons, index);
         all.insert(all.end(), bytes.withinLines.begin(), bytes.withinLines.end());
-        const double most = *std::max_element(bytes.withinLines.begin(), bytes.withinLines.end());
-        const double mean = [&] {
-            double sum = 0;
-            for (const double b : bytes.withinLines) sum += b;
-            return sum / static_cast<double>(bytes.withinLines.size());
-        }();
         const auto over = std::count_if(bytes.withinLines.begin(), bytes.withinLines.end(),
                                         [](double b) { return b > kKeystrokeBudgetBytes; });
         report.figure(format("%2d %s", index + 1, bytes.title.substr(0, 30).c_str()),
-                      format("mean %5.1f, most %3.0f, %2ld over %zu; line end %3.0f..%3.0f", mean,
-                             most, static_cast<long>(over), kKeystrokeBudgetBytes,
+                      format("mean %5.1f, most %3.0f, %2ld over %zu; line end %3.0f..%3.0f",
+                             mean(bytes.withinLines), most(bytes.withinLines),
+                             static_cast<long>(over), kKeystrokeBudgetBytes,
                              *std::min_element(bytes.lineEnds.begin(), bytes.lineEnds.end()),
                              *std::max_element(bytes.lineEnds.begin(), bytes.lineEnds.end())));
     }
@@ -287,7 +273,7 @@ void reportTerminal(Report& report, const Settings& settings) {
         terminals.push_back(std::move(terminal));
         measureWaiting(figures, terminals, settings.waitSeconds);
     }
-    reportWaiting(report, figures[0], settings.waitSeconds, kPeakBudgetKiB);
+    reportWaiting(report, figures[0], kPeakBudgetKiB);
 }
 
 }  // namespace

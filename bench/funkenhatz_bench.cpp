@@ -17,8 +17,7 @@
 
 #include "funkenhatz.h"
 #include "headless.h"
-#include "render.h"
-#include "sgr_bytes.h"
+#include "rendered_terminal.h"
 #include "spark_screen.h"
 #include "terminal_runs.h"
 
@@ -34,27 +33,10 @@ using funkenhatz::Round;
 constexpr std::size_t kStepBudget = 40;
 constexpr std::size_t kNewSparkBudget = 40;
 constexpr TimeOfDay kMorning{9, 41, 21, 0.5};
-constexpr RenderRequest kTerminal{25, 80, false};
 
-// The bytes of one kind of event: how many, their mean and the most.
-struct Bytes {
-    std::vector<std::size_t> each;
-    void add(std::size_t n) { each.push_back(n); }
-    double mean() const {
-        double sum = 0;
-        for (std::size_t n : each) sum += static_cast<double>(n);
-        return each.empty() ? 0 : sum / static_cast<double>(each.size());
-    }
-    std::size_t most() const {
-        return each.empty() ? 0 : *std::max_element(each.begin(), each.end());
-    }
-    std::string text() const {
-        return format("most %zu, mean %.1f (%zu events)", most(), mean(), each.size());
-    }
-};
-
+// The bytes of each event, by its kind.
 struct EventBytes {
-    Bytes steps, catches, goneOut, hops;
+    std::vector<std::size_t> steps, catches, goneOut, hops;
 };
 
 // ---- In process -------------------------------------------------------------------------------
@@ -63,7 +45,7 @@ struct EventBytes {
 // flushes before each wait: the round, its field drawn and on the terminal.
 class InProcessRound {
 public:
-    InProcessRound(ColourDepth depth, Level level) : traits_{depth, true} {
+    InProcessRound(ColourDepth depth, Level level) : terminal_(depth) {
         platform_.clock = kMorning;
         console_.randomNumber(-console_.secondsSinceMidnight());
         const funkenhatz::Chance chance = [this](int n) {
@@ -71,8 +53,7 @@ public:
         };
         round_.emplace(level, chance, 0);
         game_.drawField(*round_);
-        renderTakeOver(shown_, out_);
-        render(platform_.model, shown_, traits_, kTerminal, out_);
+        terminal_.bytesFor(platform_.model);
     }
 
     Round& round() { return *round_; }
@@ -85,18 +66,14 @@ public:
         const int number = round_->sparkNumber();
         event(*round_);
         game_.drawChanges(*round_, cursor, spark, number);
-        out_.clear();
-        render(platform_.model, shown_, traits_, kTerminal, out_);
-        return out_.size();
+        return terminal_.bytesFor(platform_.model);
     }
 
 private:
     HeadlessPlatform platform_;
     Console console_{platform_};
     Funkenhatz game_{console_};
-    TerminalTraits traits_;
-    ShownScreen shown_;
-    std::string out_;
+    RenderedTerminal terminal_;
     std::optional<Round> round_;
 };
 
@@ -111,17 +88,17 @@ EventBytes playInProcess(ColourDepth depth) {
         while (!round.over()) {
             if (level == Level::goingOut && round.sparkNumber() % 3 == 0) {
                 now = *round.deadline();
-                bytes.goneOut.add(game.bytesOf([&](Round& r) { r.timeReaches(now); }));
+                bytes.goneOut.push_back(game.bytesOf([&](Round& r) { r.timeReaches(now); }));
                 continue;
             }
             if (level == Level::hopping) {
                 now = *round.deadline();
-                bytes.hops.add(game.bytesOf([&](Round& r) { r.timeReaches(now); }));
+                bytes.hops.push_back(game.bytesOf([&](Round& r) { r.timeReaches(now); }));
             }
             for (const auto move : test::shortestSparkWay(round.cursor(), *round.spark()))
-                bytes.steps.add(
+                bytes.steps.push_back(
                     game.bytesOf([&](Round& r) { r.press(test::keyOfMove(move), now); }));
-            bytes.catches.add(game.bytesOf([&](Round& r) { r.press("\r", now); }));
+            bytes.catches.push_back(game.bytesOf([&](Round& r) { r.press("\r", now); }));
         }
     }
     return bytes;
@@ -172,13 +149,13 @@ std::optional<EventBytes> playInTerminal() {
             const std::size_t before = terminal.output().size();
             terminal.send(keys.at(move));
             if (!fieldShows(terminal, cursor, number, spark)) return std::nullopt;
-            bytes.steps.add(terminal.output().size() - before);
+            bytes.steps.push_back(terminal.output().size() - before);
         }
         const std::size_t before = terminal.output().size();
         terminal.send("\r");
         if (number == funkenhatz::kSparksPerRound) break;
         if (!fieldShows(terminal, cursor, number + 1)) return std::nullopt;
-        bytes.catches.add(terminal.output().size() - before);
+        bytes.catches.push_back(terminal.output().size() - before);
     }
     return bytes;
 }
@@ -203,12 +180,13 @@ int sparkNumberShown(e2e::Terminal& terminal) {
 
 void reportBytes(Report& report, const std::string& where, const EventBytes& bytes, bool budgeted) {
     report.heading(where);
-    const auto line = [&](const std::string& label, const Bytes& b, std::size_t budget) {
-        if (b.each.empty()) return;
+    const auto line = [&](const std::string& label, const std::vector<std::size_t>& b,
+                          std::size_t budget) {
+        if (b.empty()) return;
         if (budgeted)
-            report.budget(label, b.text(), format("at most %zu", budget), b.most() <= budget);
+            report.budget(label, bytesFigures(b), format("at most %zu", budget), most(b) <= budget);
         else
-            report.figure(label, b.text());
+            report.figure(label, bytesFigures(b));
     };
     line("a cursor step", bytes.steps, kStepBudget);
     line("caught, and the next spark lit", bytes.catches, kStepBudget + kNewSparkBudget);
@@ -243,7 +221,7 @@ int main(int argc, char** argv) {
     const int numberBefore = sparkNumberShown(*terminals[1]);
     measureWaiting(figures, terminals, settings.waitSeconds);
     const int goneOut = sparkNumberShown(*terminals[1]) - numberBefore;
-    for (const Waiting& w : figures) reportWaiting(report, w, settings.waitSeconds);
+    for (const Waiting& w : figures) reportWaiting(report, w);
     report.figure("sparks gone out, from the first one lit", std::to_string(goneOut));
     return report.finish();
 }

@@ -5,18 +5,15 @@
 // blink, and blinking. Exits non-zero when a budget is missed.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "harness.h"
 #include "lichterlesen.h"
 #include "light_screen.h"
-#include "processes.h"
-#include "render.h"
+#include "program_session.h"
+#include "rendered_terminal.h"
 #include "report.h"
 #include "terminal_runs.h"
 #include "watched_platform.h"
@@ -45,55 +42,39 @@ Costs playInProcess(ColourDepth depth) {
         test::WatchedPlatform platform;
         platform.clock = {8 + round, 7 * round, 11 * round, 0.5};
         Console console(platform);
-        const TerminalTraits traits{depth, true};
-        ShownScreen shown;
-        std::string out;
-        renderTakeOver(shown, out);
+        RenderedTerminal terminal(depth);
         int lastNumber = 0;
         bool lastBlinked = false;
         platform.pupil = [&](test::WatchedPlatform& p) {
-            out.clear();
-            render(p.model, shown, traits, RenderRequest{25, 80, false}, out);
+            const std::size_t bytes = terminal.bytesFor(p.model);
             const std::optional<test::ShownLight> light = test::lightOn(p.model);
             if (!light) throw KeysExhausted{};
             if (light->number != lastNumber) {
                 if (lastNumber > 0)
-                    (lastBlinked ? costs.movesAfterHint : costs.moves).push_back(out.size());
+                    (lastBlinked ? costs.movesAfterHint : costs.moves).push_back(bytes);
                 lastNumber = light->number;
                 lastBlinked = light->number == kBlinkingLight;
                 if (!lastBlinked) p.typeKeys({pauseKey(700), test::keyStringOf(light->key)});
                 return;
             }
-            costs.blinks.push_back(out.size());
+            costs.blinks.push_back(bytes);
             if (costs.blinks.size() % 3 == 0)
                 p.typeKeys({pauseKey(200), test::keyStringOf(light->key)});
         };
         platform.typeKeys({"4"});
-        try {
-            Lichterlesen{console}.run();
-        } catch (const KeysExhausted&) {
-        }
+        test::runUntilStopped([&] { Lichterlesen{console}.run(); });
     }
     return costs;
-}
-
-std::string bytesFigures(const std::vector<std::size_t>& bytes) {
-    if (bytes.empty()) return "none";
-    double total = 0;
-    for (const std::size_t b : bytes) total += static_cast<double>(b);
-    return format("mean %.1f, most %zu bytes (%zu)", total / static_cast<double>(bytes.size()),
-                  *std::max_element(bytes.begin(), bytes.end()), bytes.size());
 }
 
 void reportInProcess(Report& report) {
     for (const Depth& depth : kDepths) {
         report.heading("A light moving, in process: " + depth.name);
         const Costs costs = playInProcess(depth.depth);
-        const std::size_t most =
-            costs.moves.empty() ? 0 : *std::max_element(costs.moves.begin(), costs.moves.end());
         if (depth.depth == ColourDepth::ansi16)
             report.budget("the next light", bytesFigures(costs.moves),
-                          format("at most %zu bytes", kMoveBudget), most <= kMoveBudget);
+                          format("at most %zu bytes", kMoveBudget),
+                          most(costs.moves) <= kMoveBudget);
         else
             report.figure("the next light", bytesFigures(costs.moves));
         report.figure("the next light after one with its hint", bytesFigures(costs.movesAfterHint));
@@ -103,36 +84,23 @@ void reportInProcess(Report& report) {
 
 // ---- In a pseudo-terminal ----------------------------------------------------------------------
 
-struct Window {
-    std::string label;
-    e2e::Usage before, after;
-    int seconds = 0;
-    bool complete = false;
-};
-
-Window measure(e2e::Terminal& terminal, std::string label, int seconds) {
-    Window w{std::move(label), e2e::usageOf(terminal.pid()), {}, seconds, true};
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    w.after = e2e::usageOf(terminal.pid());
-    w.complete = terminal.running();
-    return w;
-}
-
 bool hasHint(const e2e::Screen& s) {
     const auto light = test::lightOn(s.toModel());
     return light && light->hint;
 }
 
-std::vector<Window> measureInTerminal(int titleSeconds) {
+// Windows of blinkhol.tbc waiting: on its title and with a light on, none may wake it; while
+// the light blinks, two changes a second may.
+std::vector<Waiting> measureInTerminal(int titleSeconds) {
     e2e::Terminal terminal(optionsFor(kDepths[0], "bell"));
     terminal.start({SCHUL_BLINKHOL_PATH});
-    std::vector<Window> windows;
+    std::vector<Waiting> windows;
     if (!timeSeen(
             terminal, [](const e2e::Screen& s) { return s.contains("Welche Stufe?"); },
             "the title"))
         return windows;
     waitUntilQuiet(terminal);
-    windows.push_back(measure(terminal, "the title", titleSeconds));
+    windows.push_back(measureWindow(terminal, "blinkhol.tbc, the title", titleSeconds));
 
     terminal.send("3");
     const auto lit = timeSeen(
@@ -143,37 +111,13 @@ std::vector<Window> measureInTerminal(int titleSeconds) {
     // What is left of the 5 s before it blinks, less a margin.
     const auto left = std::chrono::milliseconds(4000) - (Clock::now() - *lit);
     windows.push_back(
-        measure(terminal, "a light that does not blink yet",
-                static_cast<int>(std::max<long long>(
-                    1, std::chrono::duration_cast<std::chrono::seconds>(left).count()))));
+        measureWindow(terminal, "blinkhol.tbc, a light that does not blink yet",
+                      static_cast<int>(std::max<long long>(
+                          1, std::chrono::duration_cast<std::chrono::seconds>(left).count()))));
 
     if (!timeSeen(terminal, hasHint, "the light blinking with its hint")) return windows;
-    windows.push_back(measure(terminal, "a blinking light", 10));
+    windows.push_back(measureWindow(terminal, "blinkhol.tbc, a blinking light", 10, 2));
     return windows;
-}
-
-void reportWindow(Report& report, const Window& w, double mostWakeUpsPerSecond) {
-    report.heading("In a pseudo-terminal, " + std::to_string(w.seconds) + " s: " + w.label);
-    if (!w.complete) {
-        report.budget("still running", "no", "yes", false);
-        return;
-    }
-    const long long ticks = w.after.processTicks - w.before.processTicks;
-    const long long switches = w.after.switches - w.before.switches;
-    const long long waits = w.after.voluntarySwitches - w.before.voluntarySwitches;
-    const double perSecond = static_cast<double>(waits) / w.seconds;
-    report.figure("on CPU", format("%lld us", (w.after.onCpuNs - w.before.onCpuNs) / 1000));
-    if (mostWakeUpsPerSecond == 0) {
-        report.budget("CPU time (utime + stime)", format("%lld ticks", ticks), "0", ticks == 0);
-        report.budget("wake-ups", format("%lld context switches", switches), "0", switches == 0);
-    } else {
-        report.figure("CPU time (utime + stime)", format("%lld ticks", ticks));
-        report.figure("context switches", format("%lld", switches));
-        report.budget("wake-ups (waits that gave up the CPU)",
-                      format("%lld, %.1f a second", waits, perSecond),
-                      format("at most %.0f a second", mostWakeUpsPerSecond),
-                      perSecond <= mostWakeUpsPerSecond);
-    }
 }
 
 }  // namespace
@@ -184,10 +128,9 @@ int main(int argc, char** argv) {
     const Settings settings = parseArguments(argc, argv, {.waitSeconds = 5, .runs = 1});
     Report report;
     reportInProcess(report);
-    const std::vector<Window> windows = measureInTerminal(settings.waitSeconds);
+    const std::vector<Waiting> windows = measureInTerminal(settings.waitSeconds);
     if (windows.size() != 3)
         report.budget("the title, a light and its blinking seen", "no", "yes", false);
-    for (std::size_t i = 0; i < windows.size(); ++i)
-        reportWindow(report, windows[i], i == 2 ? 2 : 0);
+    for (const Waiting& w : windows) reportWaiting(report, w);
     return report.finish();
 }

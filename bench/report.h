@@ -1,8 +1,9 @@
 // The benchmarks' report: headings, figures, and budgets that count as missed when not met, with
-// the small helpers for the figures themselves (format, median).
+// the small helpers for the figures themselves (format, median, mean, the most, bytes sent).
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,6 +48,24 @@ T median(std::vector<T> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename T>
+double mean(const std::vector<T>& values) {
+    double sum = 0;
+    for (const T value : values) sum += static_cast<double>(value);
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+template <typename T>
+T most(const std::vector<T>& values) {
+    return values.empty() ? T{} : *std::max_element(values.begin(), values.end());
+}
+
+// "most 38, mean 21.5 bytes (120 times)" of the bytes sent for each of some events.
+inline std::string bytesFigures(const std::vector<std::size_t>& bytes) {
+    if (bytes.empty()) return "none";
+    return format("most %zu, mean %.1f bytes (%zu times)", most(bytes), mean(bytes), bytes.size());
 }
 
 // "median 1.23 ms, fastest 1.01 ms" of times in milliseconds.

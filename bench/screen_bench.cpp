@@ -241,8 +241,7 @@ int main(int argc, char** argv) {
     const auto waiting =
         measureWaitingForKey({{wahl, "bell", true}, {wahl, "off", true}, {ncurses, "", false}},
                              settings.waitSeconds, golden);
-    for (const Waiting& w : waiting)
-        reportWaiting(report, w, settings.waitSeconds, kResidentBudgetKiB);
+    for (const Waiting& w : waiting) reportWaiting(report, w, kResidentBudgetKiB);
     return report.finish();
 }
 #endif

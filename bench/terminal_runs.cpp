@@ -1,4 +1,4 @@
-// The terminal benchmarks' shared runs: depths, arguments, timing a picture, the waiting window.
+// The terminal benchmarks' shared runs: depths, arguments, timing a picture, the waiting windows.
 #include "terminal_runs.h"
 
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace schul::bench {
 
@@ -36,6 +37,21 @@ std::string switchesByThread(const e2e::Usage& before, const e2e::Usage& after, 
 
 double seconds(long long ticks) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The readings as the window opens, and as it closes.
+void openWindow(Waiting& w, const e2e::Terminal& terminal, int seconds) {
+    w.pid = terminal.pid();
+    w.seconds = seconds;
+    w.before = e2e::usageOf(w.pid);
+}
+
+void closeWindow(Waiting& w, e2e::Terminal& terminal) {
+    w.after = e2e::usageOf(w.pid);
+    w.peakKiB = e2e::statusValue(e2e::procPath(w.pid, "status"), "VmHWM:");
+    w.residentKiB = e2e::statusValue(e2e::procPath(w.pid, "status"), "VmRSS:");
+    w.libraries = e2e::librariesOf(w.pid);
+    if (!terminal.running()) w.complete = false;  // it ended meanwhile
 }
 
 }  // namespace
@@ -109,28 +125,31 @@ void measureWaiting(std::vector<Waiting>& figures,
                     const std::vector<std::unique_ptr<e2e::Terminal>>& terminals, int seconds) {
     for (auto& terminal : terminals) waitUntilQuiet(*terminal);
     std::this_thread::sleep_for(kSettleBeforeWindow);
-    for (std::size_t i = 0; i < terminals.size(); ++i) {
-        figures[i].pid = terminals[i]->pid();
-        figures[i].before = e2e::usageOf(figures[i].pid);
-    }
+    for (std::size_t i = 0; i < terminals.size(); ++i)
+        openWindow(figures[i], *terminals[i], seconds);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    for (std::size_t i = 0; i < terminals.size(); ++i) {
-        const pid_t pid = terminals[i]->pid();
-        Waiting& w = figures[i];
-        w.after = e2e::usageOf(pid);
-        w.peakKiB = e2e::statusValue(e2e::procPath(pid, "status"), "VmHWM:");
-        w.residentKiB = e2e::statusValue(e2e::procPath(pid, "status"), "VmRSS:");
-        w.libraries = e2e::librariesOf(pid);
-        if (!terminals[i]->running()) w.complete = false;  // it ended meanwhile
-    }
+    for (std::size_t i = 0; i < terminals.size(); ++i) closeWindow(figures[i], *terminals[i]);
 }
 
-void reportWaiting(Report& report, const Waiting& w, int windowSeconds, long long peakBudgetKiB) {
-    report.heading("Waiting " + std::to_string(windowSeconds) + " s for a key: " + w.label);
+Waiting measureWindow(e2e::Terminal& terminal, std::string label, int seconds,
+                      double mostWakeUpsPerSecond) {
+    Waiting w;
+    w.label = std::move(label);
+    w.mostWakeUpsPerSecond = mostWakeUpsPerSecond;
+    w.complete = true;
+    openWindow(w, terminal, seconds);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    closeWindow(w, terminal);
+    return w;
+}
+
+void reportWaiting(Report& report, const Waiting& w, long long peakBudgetKiB) {
     if (!w.complete) {
+        report.heading("Waiting for a key: " + w.label);
         report.budget("the picture, and still running", "no", "yes", false);
         return;
     }
+    report.heading("Waiting " + std::to_string(w.seconds) + " s for a key: " + w.label);
     const long long ticks = w.after.processTicks - w.before.processTicks;
     const long long threadTicks = w.after.threadTicks - w.before.threadTicks;
     const long long switches = w.after.switches - w.before.switches;
@@ -141,7 +160,17 @@ void reportWaiting(Report& report, const Waiting& w, int windowSeconds, long lon
     const std::string peak = format("%.2f MiB", static_cast<double>(w.peakKiB) / 1024.0);
     report.figure("on CPU from start to waiting",
                   format("%.2f ms", static_cast<double>(w.before.onCpuNs) / 1e6));
-    if (w.budgeted) {
+    if (w.budgeted && w.mostWakeUpsPerSecond > 0) {
+        // Each wake-up is a wait that gave up the CPU.
+        const long long waits = w.after.voluntarySwitches - w.before.voluntarySwitches;
+        const double perSecond = static_cast<double>(waits) / w.seconds;
+        report.figure("CPU time (utime + stime)", cpu);
+        report.figure("context switches", format("%lld", switches));
+        report.budget("wake-ups (waits that gave up the CPU)",
+                      format("%lld, %.1f a second", waits, perSecond),
+                      format("at most %.0f a second", w.mostWakeUpsPerSecond),
+                      perSecond <= w.mostWakeUpsPerSecond);
+    } else if (w.budgeted) {
         report.budget("CPU time (utime + stime)", cpu, "0", ticks == 0 && threadTicks == 0);
         report.budget("wake-ups", wakeUps, "0", switches == 0);
     } else {

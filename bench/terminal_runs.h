@@ -56,7 +56,11 @@ struct Waiting {
     std::string label;
     pid_t pid = -1;
     bool budgeted = true;
+    // The wake-ups a second a budgeted program may have while it waits (a light that blinks
+    // wakes it); 0: none, and no CPU time either.
+    double mostWakeUpsPerSecond = 0;
     bool complete = false;  // its picture came, and it still ran at the end of the window
+    int seconds = 0;        // the window's
     e2e::Usage before, after;
     long long peakKiB = -1, residentKiB = -1;
     std::set<std::string> libraries;
@@ -67,8 +71,12 @@ struct Waiting {
 // `complete` set when its picture was seen.
 void measureWaiting(std::vector<Waiting>& figures,
                     const std::vector<std::unique_ptr<e2e::Terminal>>& terminals, int seconds);
-// CPU time and wake-ups, budget 0 each for a budgeted program; memory, threads and libraries, with
-// a budget for the peak resident memory when `peakBudgetKiB` is positive.
-void reportWaiting(Report& report, const Waiting& w, int seconds, long long peakBudgetKiB = 0);
+// The program in `terminal` waiting through a window of `seconds` from now, as it stands.
+Waiting measureWindow(e2e::Terminal& terminal, std::string label, int seconds,
+                      double mostWakeUpsPerSecond = 0);
+// CPU time and wake-ups, budget 0 each for a budgeted program (or its wake-ups a second);
+// memory, threads and libraries, with a budget for the peak resident memory when
+// `peakBudgetKiB` is positive.
+void reportWaiting(Report& report, const Waiting& w, long long peakBudgetKiB = 0);
 
 }  // namespace schul::bench

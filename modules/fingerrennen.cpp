@@ -2,7 +2,6 @@
 #include "fingerrennen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "frames.h"
 #include "pc_keys.h"
@@ -34,6 +33,8 @@ constexpr int kInfoWidth = 76;
 // The lesson choice: a frame of rows, one lesson a row.
 constexpr int kListTop = 6;
 constexpr int kListRows = 16;
+
+constexpr int kFigureColumn = 23;  // of the result panel's values
 
 constexpr int kKeyLineRowAbove = training::kKeyLineRow - 1;  // the last row free for notices
 
@@ -68,12 +69,6 @@ std::string rightAligned(std::string text, int width) {
 }
 std::string rightAligned(int value, int width) {
     return rightAligned(std::to_string(value), width);
-}
-
-// "27.02.2026" from "2026-02-27"; other texts as they are.
-std::string germanDate(const std::string& isoDate) {
-    if (isoDate.size() != 10 || isoDate[4] != '-' || isoDate[7] != '-') return isoDate;
-    return isoDate.substr(8, 2) + "." + isoDate.substr(5, 2) + "." + isoDate.substr(0, 4);
 }
 
 // Wraps a notice (code page 437) into the rows from `row` on, at most `rows` of them.
@@ -119,22 +114,20 @@ void Fingerrennen::run() {
 // ---- The title screen -------------------------------------------------------------------------
 
 void Fingerrennen::showTitle() {
-    training::drawTitleBar(console_, kName);
-    Frames frames{console_, 5};
-    frames.top(2, 76);
-    frames.text("Zehn-Finger-Schreiben: jede Taste mit ihrem Finger, ohne hinzusehen."_cp);
-    frames.text("Die Finger liegen auf der Grundreihe: links A S D F, rechts J K L Ö,"_cp);
-    frames.text("die Daumen über der Leertaste."_cp);
-    frames.separator();
-    frames.text("Tippe die Zeile im Rahmen ab, Zeichen für Zeichen. Unten leuchtet die"_cp);
-    frames.text("Taste, die als nächste kommt, darüber steht der Finger dafür. Bei großen"_cp);
-    frames.text("Buchstaben leuchtet auch die Umschalttaste der anderen Hand."_cp);
-    frames.text("Eine falsche Taste piept und zählt als Fehler; weiter geht es erst mit"_cp);
-    frames.text("der richtigen. Am Ende jeder Zeile kommt die Eingabetaste."_cp);
-    frames.separator();
-    frames.text("Gezählt werden die Anschläge pro Minute und die Fehler. Bestanden ist"_cp);
-    frames.text("eine Lektion mit höchstens 3 % Fehlern. Die Ergebnisse bleiben für das"_cp);
-    frames.text("nächste Mal gespeichert."_cp);
+    Frames frames = training::drawPanelScreen(console_, kName);
+    frames.paragraphs({
+        {"Zehn-Finger-Schreiben: jede Taste mit ihrem Finger, ohne hinzusehen."_cp,
+         "Die Finger liegen auf der Grundreihe: links A S D F, rechts J K L Ö,"_cp,
+         "die Daumen über der Leertaste."_cp},
+        {"Tippe die Zeile im Rahmen ab, Zeichen für Zeichen. Unten leuchtet die"_cp,
+         "Taste, die als nächste kommt, darüber steht der Finger dafür. Bei großen"_cp,
+         "Buchstaben leuchtet auch die Umschalttaste der anderen Hand."_cp,
+         "Eine falsche Taste piept und zählt als Fehler; weiter geht es erst mit"_cp,
+         "der richtigen. Am Ende jeder Zeile kommt die Eingabetaste."_cp},
+        {"Gezählt werden die Anschläge pro Minute und die Fehler. Bestanden ist"_cp,
+         "eine Lektion mit höchstens 3 % Fehlern. Die Ergebnisse bleiben für das"_cp,
+         "nächste Mal gespeichert."_cp},
+    });
     frames.bottom();
     printNotice(console_, frames.row, kKeyLineRowAbove - frames.row + 1, lessonNotice_);
     training::drawKeyLine(console_, "Eingabetaste: Lektion wählen   F10: zurück zum Menü"_cp);
@@ -381,24 +374,27 @@ int Fingerrennen::drillAndShowResult(int index) {
 // ---- The result -------------------------------------------------------------------------------
 
 void Fingerrennen::showResult(int index, const Drill& drill, bool newBest, int next) {
-    training::drawTitleBar(console_, kName);
-    Frames frames{console_, 5};
-    frames.top(2, 76);
+    Frames frames = training::drawPanelScreen(console_, kName);
     frames.text(headingOf(index));
     frames.separator();
-    frames.text("Anschläge pro Minute:  "_cp.str() + std::to_string(drill.strokesPerMinute()));
-    frames.text("Fehler:                " + perCentText(drill.errorPerMille()) + " %  (" +
-                std::to_string(drill.wrongKeys()) +
-                (drill.wrongKeys() == 1 ? " falsche Taste bei " : " falsche Tasten bei ") +
-                std::to_string(drill.characters()) + " Zeichen)");
+    frames.text(training::figureLine("Anschläge pro Minute:"_cp,
+                                     std::to_string(drill.strokesPerMinute()), kFigureColumn));
+    frames.text(training::figureLine(
+        "Fehler:",
+        perCentText(drill.errorPerMille()) + " %  (" + std::to_string(drill.wrongKeys()) +
+            (drill.wrongKeys() == 1 ? " falsche Taste bei " : " falsche Tasten bei ") +
+            std::to_string(drill.characters()) + " Zeichen)",
+        kFigureColumn));
     frames.text("");
     frames.text(drill.passed() ? "Bestanden! Höchstens 3 % Fehler sind erlaubt."_cp.str()
                                : "Nicht bestanden: mehr als 3 % Fehler."_cp.str());
     frames.separator();
     if (const std::optional<Attempt> best = progress_.best(nameOf(index))) {
+        // The date only in its form: the file is a teacher's to edit, and the row has no room.
+        const std::optional<std::string> date = training::dateText(best->date);
         frames.text("Bestes Ergebnis: "_cp.str() + std::to_string(best->strokesPerMinute) +
                     " Anschläge pro Minute, "_cp.str() + perCentText(best->errorPerMille) +
-                    " % Fehler, am " + germanDate(best->date));
+                    " % Fehler" + (date ? ", am " + *date : std::string()));
     }
     frames.text(newBest && drill.passed() ? "Das ist ein neuer Bestwert!" : "");
     frames.separator();

@@ -1,6 +1,8 @@
 // The modules' shared look: bars, panels and boxes of code page 437 frame characters.
 #include "frames.h"
 
+#include <utility>
+
 namespace schul {
 namespace {
 
@@ -65,29 +67,20 @@ void Frames::text(std::string_view line) {
     c.printText("║"_cp);
 }
 
+void Frames::paragraphs(std::initializer_list<std::initializer_list<std::string_view>> lines) {
+    bool first = true;
+    for (const auto& paragraph : lines) {
+        if (!std::exchange(first, false)) separator();
+        for (const std::string_view line : paragraph) text(line);
+    }
+}
+
 void Frames::separator() {
     edgeRow("╟"_cp, kThinEdge, "╢"_cp);
 }
 
 void Frames::bottom() {
     edgeRow("╚"_cp, kDoubleEdge, "╝"_cp);
-}
-
-void Frames::labelBox(int column, int inner, std::string_view label) {
-    Console& c = console_;
-    top(column, inner);
-    c.moveCursor(row++, column);
-    c.printText("║"_cp);
-    const int lead = leadFor(inner, label.size() + 2);
-    c.printText(c.repeatChar(lead, ' '));
-    c.setColours(0, 7);
-    c.printText(" ");
-    c.printText(label);
-    c.printText(" ");
-    c.setColours(7, 0);
-    c.printText(c.repeatChar(restOf(inner, lead + label.size() + 2), ' '));
-    c.printText("║"_cp);
-    bottom();
 }
 
 void Frames::centred(std::string_view line) {

@@ -2,6 +2,7 @@
 // a closing line, drawn row by row in 7 on 0.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "console.h"
@@ -20,10 +21,10 @@ public:
     // A double-lined panel from `column`, `inner` columns wide: top, text rows, separators, bottom.
     void top(int column, int inner);
     void text(std::string_view line);
+    // Paragraphs of text rows, one a line, a separator between each two.
+    void paragraphs(std::initializer_list<std::initializer_list<std::string_view>> lines);
     void separator();
     void bottom();
-    // A highlighted label (0 on 7) centred in a double-lined box of three rows.
-    void labelBox(int column, int inner, std::string_view label);
     // A line of its own, centred on the screen.
     void centred(std::string_view line);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -21,14 +22,10 @@ constexpr std::string_view kName = "Funkenhatz";
 
 // The screen: the title bar on rows 1..3, the level and the spark's number on row 4, the framed
 // field below it, the keys on row 24.
-constexpr int kStatusRow = 4;
-constexpr int kFrameTop = 5;         // the field's rows are the screen's rows 6..21
-constexpr int kFrameLeft = 2;        // its columns the screen's columns 3..78
-constexpr int kSparkNumberCol = 70;  // "Funke 12 von 15" ends in column 78
-
-constexpr int kPanelColumn = 2;  // the title and result screens' panel: columns 2..79
-constexpr int kPanelInner = 76;
-constexpr int kHintRow = 22;
+constexpr int kFrameTop = 5;   // the field's rows are the screen's rows 6..21
+constexpr int kFrameLeft = 2;  // its columns the screen's columns 3..78
+constexpr int kLevelCount = static_cast<int>(std::size(kLevels));
+constexpr int kFigureColumn = 18;  // of the result panel's values
 
 // How a place of the field looks: a blank, the spark, the cursor, the spark under the cursor.
 struct Look {
@@ -60,7 +57,7 @@ int numberOf(Level level) {
 }
 
 std::string levelTitle(Level level) {
-    return "Stufe " + std::to_string(numberOf(level)) + ": " + std::string(levelName(level));
+    return training::levelTitle(numberOf(level), levelName(level));
 }
 
 int screenRow(Place p) {
@@ -81,68 +78,46 @@ std::string bestText(const Best& best) {
            minutesText(best.seconds);
 }
 
-// A figure of the result screen: its label, then its value, the values of all in one column.
-std::string figureLine(std::string_view label, const std::string& value) {
-    std::string line(label);
-    line.resize(std::max<std::size_t>(line.size() + 1, 18), ' ');
-    return line + value;
-}
-
 }  // namespace
 
 void Funkenhatz::run() {
-    seedFromClock();
-    drawTitleScreen();
-    Level level = chooseLevel();
-    for (;;) {
-        showResult(level, playRound(level));
-        if (training::waitForChoice(console) == training::Choice::again) continue;
-        if (level != Level::hopping) {
-            level = static_cast<Level>(numberOf(level) + 1);
-            continue;
-        }
-        drawTitleScreen();
-        level = chooseLevel();
-    }
-}
-
-void Funkenhatz::seedFromClock() {
-    console.randomNumber(-console.secondsSinceMidnight());
+    training::seedFromClock(console);
+    training::playLevels(
+        console, kLevelCount,
+        [this] {
+            drawTitleScreen();
+            return numberOf(chooseLevel());
+        },
+        [this](int number) {
+            const auto level = static_cast<Level>(number);
+            showResult(level, playRound(level));
+        });
 }
 
 void Funkenhatz::drawTitleScreen() {
     Console& c = console;
-    training::drawTitleBar(c, kName);
-    Frames frames{c, 5};
-    frames.top(kPanelColumn, kPanelInner);
-    frames.text("Fang die Funken! Irgendwo im Feld leuchtet ein Funke, ein gelber Stern *."_cp);
-    frames.text("Steuere den Cursor, das helle Kästchen █, auf den Funken und fang ihn."_cp);
-    frames.separator();
-    frames.text("Pfeiltasten              ein Schritt nach oben, unten, links oder rechts"_cp);
-    frames.text("Pos1, Ende               an den Anfang oder ans Ende der Zeile"_cp);
-    frames.text("Bild auf, Bild ab        in die oberste oder die unterste Zeile"_cp);
-    frames.text("Eingabetaste, Leertaste  den Funken fangen"_cp);
-    frames.separator();
-    frames.text("Wer mit Pos1, Ende, Bild auf und Bild ab springt, braucht weniger Tasten."_cp);
-    frames.text("Nach 15 Funken zeigt das Ergebnis, wie nah du dem kürzesten Weg kamst."_cp);
+    Frames frames = training::drawPanelScreen(c, kName);
+    frames.paragraphs({
+        {"Fang die Funken! Irgendwo im Feld leuchtet ein Funke, ein gelber Stern *."_cp,
+         "Steuere den Cursor, das helle Kästchen █, auf den Funken und fang ihn."_cp},
+        {"Pfeiltasten              ein Schritt nach oben, unten, links oder rechts"_cp,
+         "Pos1, Ende               an den Anfang oder ans Ende der Zeile"_cp,
+         "Bild auf, Bild ab        in die oberste oder die unterste Zeile"_cp,
+         "Eingabetaste, Leertaste  den Funken fangen"_cp},
+        {"Wer mit Pos1, Ende, Bild auf und Bild ab springt, braucht weniger Tasten."_cp,
+         "Nach 15 Funken zeigt das Ergebnis, wie nah du dem kürzesten Weg kamst."_cp},
+    });
     frames.separator();
     for (const Level level : kLevels)
-        frames.text("Stufe " + std::to_string(numberOf(level)) + "   " +
-                    std::string(levelName(level)));
+        frames.text(training::levelLabel(numberOf(level)) + "   " + std::string(levelName(level)));
     frames.bottom();
-    frames.row = kHintRow;
+    frames.row = training::kPromptRow;
     frames.centred("Welche Stufe? Drücke 1, 2 oder 3."_cp);
     training::drawKeyLine(c, "1, 2, 3: Stufe wählen und los   F10: zurück zum Menü"_cp);
 }
 
 Level Funkenhatz::chooseLevel() {
-    for (;;) {
-        const std::string key = console.waitForKey();
-        if (key == kKeyF10) training::backToTheMenu(console);
-        for (const Level level : kLevels)
-            if (key == std::to_string(numberOf(level))) return level;
-        console.beep();
-    }
+    return static_cast<Level>(training::chooseLevel(console, kLevelCount));
 }
 
 Figures Funkenhatz::playRound(Level level) {
@@ -166,9 +141,7 @@ Figures Funkenhatz::playRound(Level level) {
 // The next key, or the deadline of a spark that goes out or hops: a spark that waits has none,
 // and the program then waits for a key alone.
 Outcome Funkenhatz::nextEvent(Round& round) {
-    const std::optional<std::int64_t> deadline = round.deadline();
-    const std::optional<std::string> key =
-        deadline ? console.waitForKeyUntil(*deadline) : console.waitForKey();
+    const std::optional<std::string> key = training::nextKey(console, round.deadline());
     if (!key) return round.timeReaches(console.milliseconds());
     if (*key == kKeyF10) training::backToTheMenu(console);
     return round.press(*key, console.milliseconds());
@@ -177,10 +150,7 @@ Outcome Funkenhatz::nextEvent(Round& round) {
 void Funkenhatz::drawField(const Round& round) {
     Console& c = console;
     training::drawTitleBar(c, kName);
-    c.moveCursor(kStatusRow, kFrameLeft + 1);
-    c.printText(levelTitle(round.level()));
-    c.moveCursor(kStatusRow, kSparkNumberCol - 6);
-    c.printText("Funke ");
+    training::drawStatusRow(c, levelTitle(round.level()), "Funke");
     drawSparkNumber(round);
     Frames frames{c, kFrameTop};
     frames.top(kFrameLeft, round.field().cols);
@@ -215,10 +185,7 @@ void Funkenhatz::drawPlace(const Round& round, Place place) {
 }
 
 void Funkenhatz::drawSparkNumber(const Round& round) {
-    const int number = round.sparkNumber();
-    console.moveCursor(kStatusRow, kSparkNumberCol);
-    console.printText((number < 10 ? " " : "") + std::to_string(number) + " von " +
-                      std::to_string(kSparksPerRound));
+    training::drawCount(console, round.sparkNumber(), kSparksPerRound);
 }
 
 // The terminal's cursor, hidden, stands on the pupil's: where a screen reader looks.
@@ -233,47 +200,35 @@ void Funkenhatz::showResult(Level level, const Figures& figures) {
     const bool newBest = keepRound(results.entries(), level, figures, c.today());
     results.save();
 
-    const std::string stufe = "Stufe " + std::to_string(numberOf(level));
+    const std::string stufe = training::levelLabel(numberOf(level));
     const std::optional<int> percent = figures.wayPercent();
-    training::drawTitleBar(c, kName);
-    Frames frames{c, 5};
-    frames.top(kPanelColumn, kPanelInner);
+    const auto figure = [](std::string_view label, const std::string& value) {
+        return training::figureLine(label, value, kFigureColumn);
+    };
+    Frames frames = training::drawPanelScreen(c, kName);
     frames.text(levelTitle(level));
     frames.separator();
-    frames.text(figureLine("Zeit der Runde", minutesText(figures.seconds())));
-    frames.text(figureLine("Funken gefangen", std::to_string(figures.caught) + " von " +
-                                                  std::to_string(kSparksPerRound)));
-    frames.text(figureLine("Funken verpasst", std::to_string(figures.missed)));
-    frames.text(figureLine("Tasten gedrückt"_cp,
-                           std::to_string(figures.keys) + " für die gefangenen Funken"_cp.str()));
-    frames.text(figureLine("kürzester Weg"_cp, std::to_string(figures.fewest) + " Tasten"));
-    frames.text(
-        figureLine("Weg", percent ? std::to_string(*percent) +
+    frames.text(figure("Zeit der Runde", minutesText(figures.seconds())));
+    frames.text(figure("Funken gefangen",
+                       std::to_string(figures.caught) + " von " + std::to_string(kSparksPerRound)));
+    frames.text(figure("Funken verpasst", std::to_string(figures.missed)));
+    frames.text(figure("Tasten gedrückt"_cp,
+                       std::to_string(figures.keys) + " für die gefangenen Funken"_cp.str()));
+    frames.text(figure("kürzester Weg"_cp, std::to_string(figures.fewest) + " Tasten"));
+    frames.text(figure("Weg", percent
+                                  ? std::to_string(*percent) +
                                         " %   (100 % heißt: jedes Mal der kürzeste Weg)"_cp.str()
                                   : "-   (kein Funke gefangen)"));
     frames.separator();
-    if (newBest && before)
-        frames.text("Neuer Bestwert in " + stufe + "! Vorher: " + bestText(*before));
+    if (before)
+        frames.text(training::bestBefore(stufe, newBest, bestText(*before), before->date));
     else if (newBest)
         frames.text("Dein erster Bestwert in " + stufe + ".");
-    else if (!before)
-        frames.text("Noch kein Bestwert in " + stufe + ": fang wenigstens einen Funken.");
-    else if (const auto date = training::dateText(before->date))
-        frames.text("Dein Bestwert in " + stufe + " (" + *date + "): " + bestText(*before));
     else
-        frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));
+        frames.text("Noch kein Bestwert in " + stufe + ": fang wenigstens einen Funken.");
     frames.text("Runden in " + stufe +
                 " bisher: " + std::to_string(roundsOf(results.entries(), level)));
-    frames.bottom();
-    frames.row += 1;
-    for (const std::string& line :
-         training::wrapped(cp437FromUtf8(results.notice()), kScreenCols - 2))
-        if (frames.row < kHintRow) frames.centred(line);
-    frames.row = kHintRow;
-    frames.centred(level == Level::hopping
-                       ? "Eingabetaste: zurück zur Wahl der Stufe"_cp.str()
-                       : "Eingabetaste: weiter mit Stufe " + std::to_string(numberOf(level) + 1));
-    training::drawChoices(c);
+    training::closeLevelResult(c, frames, results.notice(), numberOf(level), kLevelCount);
 }
 
 }  // namespace schul

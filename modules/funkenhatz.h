@@ -31,7 +31,6 @@ struct Funkenhatz {
     void showResult(funkenhatz::Level level, const funkenhatz::Figures& figures);
 
 private:
-    void seedFromClock();
     funkenhatz::Outcome nextEvent(funkenhatz::Round& round);
     void drawPlace(const funkenhatz::Round& round, funkenhatz::Place place);
     void drawSparkNumber(const funkenhatz::Round& round);

@@ -26,23 +26,22 @@ void Help::drawScreen() {
 
     frames.titleBar("***** H I L F E   Z U   D E N   P R O G R A M M E N *****"_cp);
     frames.top(2, 76);
-    frames.text("Die Schulprogramme sind Übungen für PC-Anfänger. Alles geht mit der"_cp);
-    frames.text("Tastatur; das Menü (wahl) startet die einzelnen Programme."_cp);
-    frames.separator();
-    frames.text("Tasten im Menü:  1, 2, 3  ein Übungsprogramm      h    diese Hilfe"_cp);
-    frames.text("                 4        das Zahlenruckel        F10  Ende"_cp);
-    frames.text("Jede andere Taste piept. Nach jedem Besuch im Zahlenruckel wartet ein"_cp);
-    frames.text("Menü mehr: je Besuch einmal mehr F10 drücken, um aufzuhören."_cp);
-    frames.separator();
-    frames.text("Zahlenruckel: 15 Steine (11 bis 25) und eine Lücke auf 4 x 4 Feldern."_cp);
-    frames.text("Die Nummer eines Steins neben der Lücke mit zwei Ziffern eintippen,"_cp);
-    frames.text("z.B. 1 und dann 5 für den Stein 15: er rutscht in die Lücke."_cp);
-    frames.text("Ziel: 11 links oben, alle der Reihe nach, die Lücke rechts unten."_cp);
-    frames.text("Ist es geschafft, kommt keine Meldung. F10 führt zurück ins Menü."_cp);
-    frames.separator();
-    frames.text("1. Fingerrennen: Zehn-Finger-Schreiben in Lektionen. 2. Lichterlesen: die"_cp);
-    frames.text("Tasten finden. 3. Funkenhatz: Pfeile, Pos1, Ende, Bild auf/ab üben."_cp);
-    frames.text(fitted("Ergebnisse: ", cp437FromUtf8(c.resultsPlace())));
+    frames.paragraphs({
+        {"Die Schulprogramme sind Übungen für PC-Anfänger. Alles geht mit der"_cp,
+         "Tastatur; das Menü (wahl) startet die einzelnen Programme."_cp},
+        {"Tasten im Menü:  1, 2, 3  ein Übungsprogramm      h    diese Hilfe"_cp,
+         "                 4        das Zahlenruckel        F10  Ende"_cp,
+         "Jede andere Taste piept. Nach jedem Besuch im Zahlenruckel wartet ein"_cp,
+         "Menü mehr: je Besuch einmal mehr F10 drücken, um aufzuhören."_cp},
+        {"Zahlenruckel: 15 Steine (11 bis 25) und eine Lücke auf 4 x 4 Feldern."_cp,
+         "Die Nummer eines Steins neben der Lücke mit zwei Ziffern eintippen,"_cp,
+         "z.B. 1 und dann 5 für den Stein 15: er rutscht in die Lücke."_cp,
+         "Ziel: 11 links oben, alle der Reihe nach, die Lücke rechts unten."_cp,
+         "Ist es geschafft, kommt keine Meldung. F10 führt zurück ins Menü."_cp},
+        {"1. Fingerrennen: Zehn-Finger-Schreiben in Lektionen. 2. Lichterlesen: die"_cp,
+         "Tasten finden. 3. Funkenhatz: Pfeile, Pos1, Ende, Bild auf/ab üben."_cp,
+         fitted("Ergebnisse: ", cp437FromUtf8(c.resultsPlace()))},
+    });
     frames.bottom();
     frames.centred("weiter mit einer beliebigen Taste"_cp);
 }

@@ -21,16 +21,12 @@ constexpr std::string_view kResultsName = "lichterlesen";
 
 // The round's screen: the title bar on rows 1..3, the level and the light's number on row 4,
 // the line naming the light on row 6, the keyboard picture below, the keys on row 24.
-constexpr int kStatusRow = 4;
-constexpr int kLightNumberCol = 70;  // "Licht 12 von 20" ends in column 78
 constexpr int kWrongKeysCol = 45;
 constexpr int kLightLineRow = 6;
 constexpr int kLightLineColour = 15;  // bright white, the hint after it in yellow
 constexpr int kHintColour = 14;
 
-constexpr int kPanelColumn = 2;  // the title and result screens' panel: columns 2..79
-constexpr int kPanelInner = 76;
-constexpr int kHintRow = 22;
+constexpr int kFigureColumn = 24;  // of the result panel's values
 
 // What the title screen says, in two paragraphs (code page 437).
 constexpr auto kHowItGoes =
@@ -43,7 +39,7 @@ constexpr auto kWhenStuck =
     "drückst du dieselbe Taste."_cp;
 
 std::string levelTitle(int level) {
-    return "Stufe " + std::to_string(level) + ": " + std::string(levelOf(level).title);
+    return training::levelTitle(level, levelOf(level).title);
 }
 
 // "1,45 s" (code page 437 has no thin space; hundredths of a second, rounded).
@@ -59,61 +55,30 @@ std::string bestText(const Best& best) {
            (best.wrongKeys == 1 ? " falsche Taste" : " falsche Tasten");
 }
 
-// The line that names the light, and once it blinks where its key is (code page 437).
-std::string lightLine(const std::string& key, bool withHint) {
-    std::string line = nameOf(key);
-    if (withHint) line += ", " + hintOf(key, keyboard::fullLayout());
-    return line;
-}
-
-// A figure of the result screen: its label, then the value from column 26 of the panel.
-std::string figureLine(std::string_view label, const std::string& value) {
-    std::string line(label);
-    line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
-    return line + value;
-}
-
 }  // namespace
 
 void Lichterlesen::run() {
-    seedFromClock();
-    int level = offeredLevel(console.results(kResultsName).entries());
-    drawTitleScreen(level);
-    level = chooseLevel(level);
-    for (;;) {
-        showResult(playRound(level));
-        if (training::waitForChoice(console) == training::Choice::again) continue;
-        if (level < kLevels) {
-            ++level;
-            continue;
-        }
-        const int offered = offeredLevel(console.results(kResultsName).entries());
-        drawTitleScreen(offered);
-        level = chooseLevel(offered);
-    }
+    training::seedFromClock(console);
+    training::playLevels(
+        console, kLevels, [this] { return chooseLevel(drawTitleScreen()); },
+        [this](int level) { showResult(playRound(level)); });
 }
 
-void Lichterlesen::seedFromClock() {
-    console.randomNumber(-console.secondsSinceMidnight());
-}
-
-void Lichterlesen::drawTitleScreen(int offered) {
+int Lichterlesen::drawTitleScreen() {
     Console& c = console;
     const ResultsFile results = c.results(kResultsName);
-    training::drawTitleBar(c, kName);
-    Frames frames{c, 5};
-    frames.top(kPanelColumn, kPanelInner);
+    const int offered = offeredLevel(results.entries());
+    Frames frames = training::drawPanelScreen(c, kName);
     for (const std::string_view paragraph :
          {std::string_view(kHowItGoes), std::string_view(kWhenStuck)}) {
-        for (const std::string& line : training::wrapped(paragraph, kPanelInner - 2))
+        for (const std::string& line : training::wrapped(paragraph, training::kPanelInner - 2))
             frames.text(line);
         frames.separator();
     }
     const int firstLevelRow = frames.row;
     for (int level = 1; level <= kLevels; ++level) {
         const std::optional<Best> best = bestOf(results.entries(), level);
-        std::string line =
-            "Stufe " + std::to_string(level) + "   " + std::string(levelOf(level).title);
+        std::string line = training::levelLabel(level) + "   " + std::string(levelOf(level).title);
         line.resize(36, ' ');
         line += best ? "Bestwert " + secondsText(best->meanMs) + " je Licht"
                      : (isDone(results.entries(), level) ? "" : "noch nicht geübt"_cp.str());
@@ -121,27 +86,21 @@ void Lichterlesen::drawTitleScreen(int offered) {
     }
     frames.bottom();
     // The offered level stands out.
-    c.moveCursor(firstLevelRow + offered - 1, kPanelColumn + 1);
+    c.moveCursor(firstLevelRow + offered - 1, training::kPanelColumn + 1);
     c.setColours(0, 7);
-    c.printText(" Stufe " + std::to_string(offered) + " ");
+    c.printText(" " + training::levelLabel(offered) + " ");
     c.setColours(7, 0);
-    frames.row = kHintRow;
+    frames.row = training::kPromptRow;
     frames.centred(
         "Welche Stufe? Drücke 1, 2, 3 oder 4, oder die Eingabetaste für Stufe "_cp.str() +
         std::to_string(offered) + ".");
     training::drawKeyLine(c, "1 bis 4: Stufe wählen und los   Eingabetaste: Stufe "_cp.str() +
                                  std::to_string(offered) + "   F10: zurück zum Menü"_cp.str());
+    return offered;
 }
 
 int Lichterlesen::chooseLevel(int offered) {
-    for (;;) {
-        const std::string key = console.waitForKey();
-        if (key == kKeyF10) training::backToTheMenu(console);
-        if (key == "\r") return offered;
-        for (int level = 1; level <= kLevels; ++level)
-            if (key == std::to_string(level)) return level;
-        console.beep();
-    }
+    return training::chooseLevel(console, kLevels, offered);
 }
 
 Round Lichterlesen::playRound(int level) {
@@ -152,9 +111,8 @@ Round Lichterlesen::playRound(int level) {
         drawCounts(round);
         showLight(round, console.milliseconds());
         for (;;) {
-            const std::optional<std::int64_t> deadline = round.deadline(console.milliseconds());
             const std::optional<std::string> key =
-                deadline ? console.waitForKeyUntil(*deadline) : console.waitForKey();
+                training::nextKey(console, round.deadline(console.milliseconds()));
             if (!key) {
                 showLight(round, console.milliseconds());
                 continue;
@@ -172,10 +130,7 @@ Round Lichterlesen::playRound(int level) {
 void Lichterlesen::drawRound(const Round& round) {
     Console& c = console;
     training::drawTitleBar(c, kName);
-    c.moveCursor(kStatusRow, 3);
-    c.printText(levelTitle(round.level()));
-    c.moveCursor(kStatusRow, kLightNumberCol - 6);
-    c.printText("Licht ");
+    training::drawStatusRow(c, levelTitle(round.level()), "Licht");
     picture.draw();
     training::drawKeyLine(c, "Drück die Taste, die leuchtet.   F10: zurück zum Menü"_cp);
 }
@@ -183,15 +138,12 @@ void Lichterlesen::drawRound(const Round& round) {
 void Lichterlesen::drawCounts(const Round& round) {
     Console& c = console;
     c.setColours(7, 0);
-    c.moveCursor(kStatusRow, kWrongKeysCol);
+    c.moveCursor(training::kStatusRow, kWrongKeysCol);
     const int wrong = round.wrongKeys();
     c.printText(wrong == 0 ? std::string(18, ' ')
                            : "falsche Tasten " + std::string(wrong < 10 ? " " : "") +
                                  std::to_string(std::min(wrong, 99)));
-    c.moveCursor(kStatusRow, kLightNumberCol);
-    const int number = round.number();
-    c.printText((number < 10 ? " " : "") + std::to_string(number) + " von " +
-                std::to_string(kLightsPerRound));
+    training::drawCount(c, round.number(), kLightsPerRound);
 }
 
 void Lichterlesen::showLight(const Round& round, std::int64_t now) {
@@ -202,17 +154,19 @@ void Lichterlesen::showLight(const Round& round, std::int64_t now) {
         picture.light({key});
     else
         picture.light({});
+    // The line that names the light, and once it blinks where its key is.
     const std::string name = nameOf(round.light());
-    const std::string line = lightLine(round.light(), look.blinking);
+    const std::string hint =
+        look.blinking ? ", " + hintOf(round.light(), picture.layout()) : std::string();
     c.moveCursor(kLightLineRow, 1);
     c.setColours(7, 0);
     c.printText(std::string(kScreenCols - 1, ' '));
-    const int start = 1 + (kScreenCols - static_cast<int>(line.size())) / 2;
+    const int start = 1 + (kScreenCols - static_cast<int>(name.size() + hint.size())) / 2;
     c.moveCursor(kLightLineRow, start);
     c.setColours(kLightLineColour, 0);
     c.printText(name);
     c.setColours(kHintColour, 0);
-    c.printText(line.substr(name.size()));
+    c.printText(hint);
     c.setColours(7, 0);
     // The terminal's cursor, hidden, stands at the name: where a screen reader looks.
     c.moveCursor(kLightLineRow, start);
@@ -231,37 +185,24 @@ void Lichterlesen::showResult(const Round& round) {
     const bool newBest = keepRound(results.entries(), level, figures, c.today());
     results.save();
 
-    const std::string stufe = "Stufe " + std::to_string(level);
-    training::drawTitleBar(c, kName);
-    Frames frames{c, 5};
-    frames.top(kPanelColumn, kPanelInner);
+    const std::string stufe = training::levelLabel(level);
+    const auto figure = [](std::string_view label, const std::string& value) {
+        return training::figureLine(label, value, kFigureColumn);
+    };
+    Frames frames = training::drawPanelScreen(c, kName);
     frames.text(levelTitle(level));
     frames.separator();
-    frames.text(figureLine("Zeit je Licht", secondsText(figures.meanMs) + " im Mittel"));
-    frames.text(figureLine("am längsten gesucht"_cp, nameOf(figures.slowestKey) + " (" +
-                                                         secondsText(figures.slowestMs) + ")"));
-    frames.text(figureLine("falsche Tasten", std::to_string(figures.wrongKeys)));
-    frames.text(figureLine("Lichter, die blinkten", std::to_string(figures.blinked) + " von " +
-                                                        std::to_string(kLightsPerRound)));
+    frames.text(figure("Zeit je Licht", secondsText(figures.meanMs) + " im Mittel"));
+    frames.text(figure("am längsten gesucht"_cp,
+                       nameOf(figures.slowestKey) + " (" + secondsText(figures.slowestMs) + ")"));
+    frames.text(figure("falsche Tasten", std::to_string(figures.wrongKeys)));
+    frames.text(figure("Lichter, die blinkten", std::to_string(figures.blinked) + " von " +
+                                                    std::to_string(kLightsPerRound)));
     frames.separator();
-    if (newBest && before)
-        frames.text("Neuer Bestwert in " + stufe + "! Vorher: " + bestText(*before));
-    else if (newBest)
-        frames.text("Deine erste Runde in " + stufe + ": ab jetzt dein Bestwert.");
-    else if (const auto date = training::dateText(before->date))
-        frames.text("Dein Bestwert in " + stufe + " (" + *date + "): " + bestText(*before));
-    else
-        frames.text("Dein Bestwert in " + stufe + ": " + bestText(*before));
-    frames.bottom();
-    frames.row += 1;
-    for (const std::string& line :
-         training::wrapped(cp437FromUtf8(results.notice()), kScreenCols - 2))
-        if (frames.row < kHintRow) frames.centred(line);
-    frames.row = kHintRow;
-    frames.centred(level == kLevels
-                       ? "Eingabetaste: zurück zur Wahl der Stufe"_cp.str()
-                       : "Eingabetaste: weiter mit Stufe " + std::to_string(level + 1));
-    training::drawChoices(c);
+    // With no best kept before it, this round became the best.
+    frames.text(before ? training::bestBefore(stufe, newBest, bestText(*before), before->date)
+                       : "Deine erste Runde in " + stufe + ": ab jetzt dein Bestwert.");
+    training::closeLevelResult(c, frames, results.notice(), level, kLevels);
 }
 
 }  // namespace schul

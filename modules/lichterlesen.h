@@ -20,9 +20,9 @@ struct Lichterlesen {
     // The whole program: title screen, rounds and result screens until F10.
     [[noreturn]] void run();
 
-    // The title screen with the levels, `offered` the one Enter starts; the level the pupil
-    // picks with 1..4 or Enter.
-    void drawTitleScreen(int offered);
+    // The title screen with the levels and the best of each; gives the level offered, the one
+    // Enter starts. Then the level the pupil picks with 1..4 or Enter.
+    int drawTitleScreen();
     int chooseLevel(int offered);
 
     // One round of `level` from its first light to its last.
@@ -36,7 +36,6 @@ struct Lichterlesen {
     void showResult(const lights::Round& round);
 
 private:
-    void seedFromClock();
     void drawCounts(const lights::Round& round);
 };
 

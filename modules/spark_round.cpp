@@ -49,9 +49,13 @@ void Round::light(std::int64_t now) {
     keysForSpark_ = 0;
     if (level_ == Level::goingOut)
         deadline_ = now + kGlowMs + kGlowMsPerKey * fewestKeys(field_, cursor_, spark_);
-    if (level_ == Level::hopping)
-        deadline_ = now + kShortestHopPauseMs +
-                    chance_(static_cast<int>(kLongestHopPauseMs - kShortestHopPauseMs + 1));
+    if (level_ == Level::hopping) deadline_ = nextHopAt(now);
+}
+
+// After a pause that chance picks, from the shortest to the longest.
+std::int64_t Round::nextHopAt(std::int64_t now) const {
+    return now + kShortestHopPauseMs +
+           chance_(static_cast<int>(kLongestHopPauseMs - kShortestHopPauseMs + 1));
 }
 
 // One step up, down, left or right, inside the field and never under the cursor.
@@ -63,8 +67,7 @@ void Round::hop(std::int64_t now) {
     }
     if (!steps.empty())
         spark_ = steps[static_cast<std::size_t>(chance_(static_cast<int>(steps.size())))];
-    deadline_ = now + kShortestHopPauseMs +
-                chance_(static_cast<int>(kLongestHopPauseMs - kShortestHopPauseMs + 1));
+    deadline_ = nextHopAt(now);
 }
 
 void Round::sparkEnds(std::int64_t now) {

@@ -86,6 +86,7 @@ public:
 private:
     void light(std::int64_t now);
     void hop(std::int64_t now);
+    std::int64_t nextHopAt(std::int64_t now) const;
     void sparkEnds(std::int64_t now);
 
     const Level level_;

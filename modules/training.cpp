@@ -1,9 +1,15 @@
 // The training programs' shared look and ways out.
 #include "training.h"
 
-#include "frames.h"
+#include <algorithm>
 
 namespace schul::training {
+namespace {
+
+constexpr int kCountColumn = 70;  // "12 von 20" ends in column 78
+constexpr int kStatusColumn = 3;
+
+}  // namespace
 
 std::string spacedCapitals(std::string_view name) {
     std::string out;
@@ -36,6 +42,19 @@ void drawTitleBar(Console& console, std::string_view name) {
     console.clearScreen();
     Frames frames{console, 1};
     frames.titleBar("*****  " + spacedCapitals(name) + "  *****");
+}
+
+Frames drawPanelScreen(Console& console, std::string_view name) {
+    drawTitleBar(console, name);
+    Frames frames{console, kPanelTop};
+    frames.top(kPanelColumn, kPanelInner);
+    return frames;
+}
+
+std::string figureLine(std::string_view label, std::string_view value, int valueColumn) {
+    std::string line(label);
+    line.resize(std::max<std::size_t>(line.size() + 1, static_cast<std::size_t>(valueColumn)), ' ');
+    return line.append(value);
 }
 
 void drawKeyLine(Console& console, std::string_view keys) {
@@ -92,6 +111,78 @@ Choice waitForChoice(Console& console) {
 
 void backToTheMenu(Console& console) {
     console.replaceProgram("wahl.exe");
+}
+
+std::optional<std::string> nextKey(Console& console, std::optional<std::int64_t> deadline) {
+    if (deadline) return console.waitForKeyUntil(*deadline);
+    return console.waitForKey();
+}
+
+void seedFromClock(Console& console) {
+    console.randomNumber(-console.secondsSinceMidnight());
+}
+
+std::string levelLabel(int level) {
+    return "Stufe " + std::to_string(level);
+}
+
+std::string levelTitle(int level, std::string_view title) {
+    return levelLabel(level) + ": " + std::string(title);
+}
+
+void playLevels(Console& console, int levels, const std::function<int()>& title,
+                const std::function<void(int level)>& round) {
+    int level = title();
+    for (;;) {
+        round(level);
+        if (waitForChoice(console) == Choice::again) continue;
+        level = level < levels ? level + 1 : title();
+    }
+}
+
+int chooseLevel(Console& console, int levels, std::optional<int> offered) {
+    for (;;) {
+        const std::string key = console.waitForKey();
+        if (key == kKeyF10) backToTheMenu(console);
+        if (key == "\r" && offered) return *offered;
+        for (int level = 1; level <= levels; ++level)
+            if (key == std::to_string(level)) return level;
+        console.beep();
+    }
+}
+
+void drawStatusRow(Console& console, std::string_view levelTitle, std::string_view counted) {
+    console.moveCursor(kStatusRow, kStatusColumn);
+    console.printText(levelTitle);
+    console.moveCursor(kStatusRow, kCountColumn - 1 - static_cast<int>(counted.size()));
+    console.printText(std::string(counted) + " ");
+}
+
+void drawCount(Console& console, int number, int of) {
+    console.moveCursor(kStatusRow, kCountColumn);
+    console.printText((number < 10 ? " " : "") + std::to_string(number) + " von " +
+                      std::to_string(of));
+}
+
+std::string bestBefore(std::string_view level, bool beaten, std::string_view best,
+                       std::string_view date) {
+    const std::string label(level), text(best);
+    if (beaten) return "Neuer Bestwert in " + label + "! Vorher: " + text;
+    if (const std::optional<std::string> shown = dateText(date))
+        return "Dein Bestwert in " + label + " (" + *shown + "): " + text;
+    return "Dein Bestwert in " + label + ": " + text;
+}
+
+void closeLevelResult(Console& console, Frames& frames, std::string_view notice, int level,
+                      int levels) {
+    frames.bottom();
+    frames.row += 1;
+    for (const std::string& line : wrapped(cp437FromUtf8(notice), kScreenCols - 2))
+        if (frames.row < kPromptRow) frames.centred(line);
+    frames.row = kPromptRow;
+    frames.centred(level == levels ? "Eingabetaste: zurück zur Wahl der Stufe"_cp.str()
+                                   : "Eingabetaste: weiter mit " + levelLabel(level + 1));
+    drawChoices(console);
 }
 
 }  // namespace schul::training

@@ -5,14 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${BUILD:-build}
-jobs=${JOBS:-$(nproc)}
+source scripts/build-folder.sh
 log="$build/package.log"
-mkdir -p "$build"
-
-# A build folder that `make test` configured keeps its tests; a new one gets none.
-configure=()
-[ -f "$build/CMakeCache.txt" ] || configure=(-DSCHUL_TESTS=OFF -DSCHUL_BENCHMARKS=OFF)
 
 cmake -S . -B "$build" "${configure[@]}" ${CMAKE_FLAGS:-} >/dev/null
 cmake --build "$build" -j "$jobs" --target shipped

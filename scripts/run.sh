@@ -5,14 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${BUILD:-build}
-jobs=${JOBS:-$(nproc)}
+source scripts/build-folder.sh
 log="$build/run-build.log"
-mkdir -p "$build"
-
-# A build folder that `make test` configured keeps its tests; a new one gets none.
-configure=()
-[ -f "$build/CMakeCache.txt" ] || configure=(-DSCHUL_TESTS=OFF -DSCHUL_BENCHMARKS=OFF)
 
 if [ ! -x "$build/run/bin/wahl" ]; then echo "Building the programs (this takes a minute) ..."; fi
 if ! { cmake -S . -B "$build" "${configure[@]}" ${CMAKE_FLAGS:-} &&

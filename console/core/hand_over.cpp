@@ -12,7 +12,7 @@ void startWithPlainColours(ScreenModel& screen) {
 }
 
 void HandOver::start(bool keysEchoed) {
-    startWithPlainColours(segment_.screen);
+    startWithPlainColours(steps_.segment().screen);
     steps_.forgetColoursAndCursor();
     if (keysEchoed) steps_.forgetPicture();
     steps_.takeTerminalBack();
@@ -42,13 +42,13 @@ LaunchError HandOver::replace(std::string_view file) {
 // segment; a foreign one leaves the model's cells as they were and the picture unknown, which
 // stands until the model changes. A child killed by a signal left nothing worth keeping.
 LaunchError HandOver::run(std::string_view command) {
-    const ChildWait childWait(segment_);
+    const ChildWait childWait(steps_.segment());
     handOn(HandedTo::child, true);
     const ChildEnd end = steps_.runChild(command);
     steps_.takeTerminalBack();
     steps_.forgetSignalsOfTheChild();
     steps_.reloadSegment();
-    const bool suiteChild = childWait.ended(segment_);
+    const bool suiteChild = childWait.ended(steps_.segment());
     steps_.pictureAfterChild(end.killed   ? ChildLeft::nothingKnown
                              : suiteChild ? ChildLeft::itsPicture
                                           : ChildLeft::itsOutput);
@@ -61,7 +61,7 @@ LaunchError HandOver::run(std::string_view command) {
 
 void HandOver::exit(int status) {
     steps_.show();
-    if (endsToTheShell(segment_)) steps_.leaveLineToShell();
+    if (endsToTheShell(steps_.segment())) steps_.leaveLineToShell();
     steps_.storeSegment();
     steps_.handTerminalTo(HandedTo::nobody);
     steps_.stopTones();

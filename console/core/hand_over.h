@@ -37,6 +37,8 @@ class HandOverSteps {
 public:
     virtual ~HandOverSteps() = default;
 
+    // The program's copy of the console segment: the screen, the picture, the pending input.
+    virtual SegmentData& segment() = 0;
     // The terminal brought to show the model.
     virtual void show() = 0;
     // The program's copy of the segment written out for the next program, and read back after a
@@ -88,10 +90,10 @@ public:
     virtual bool endsLikeF10(int signal) const = 0;
 };
 
-// One program's side of every hand-over, over its edge's steps and its copy of the segment.
+// One program's side of every hand-over, over its edge's steps.
 class HandOver {
 public:
-    HandOver(HandOverSteps& steps, SegmentData& segment) : steps_(steps), segment_(segment) {}
+    explicit HandOver(HandOverSteps& steps) : steps_(steps) {}
 
     // The program starts on a terminal someone else had; with `keysEchoed`, keys typed before it
     // started were echoed onto the picture.
@@ -111,7 +113,6 @@ private:
     void handOn(HandedTo next, bool pictureStays);
 
     HandOverSteps& steps_;
-    SegmentData& segment_;
 };
 
 }  // namespace schul

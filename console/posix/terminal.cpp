@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -14,10 +13,10 @@
 #include "command_line.h"
 #include "descriptors.h"
 #include "display.h"
-#include "hand_over.h"
 #include "keyboard.h"
 #include "keys.h"
 #include "launch.h"
+#include "native_platform.h"
 #include "open_platform.h"
 #include "refused_end.h"
 #include "results_folder.h"
@@ -66,19 +65,14 @@ private:
     TerminalGuard& guard_;
 };
 
-// The hand-over's order is the core's (HandOver); this edge gives its steps.
-class TerminalPlatform final : public Platform, private HandOverSteps {
+// The key wait's and the hand-over's order are the core's (NativePlatform); this edge gives their
+// steps.
+class TerminalPlatform final : public NativePlatform {
 public:
     // Takes the terminal that `guard` has put into raw mode, whose terminfo entry is `entry`.
     TerminalPlatform(std::unique_ptr<TerminalGuard> guard, TerminfoEntry entry, const char* argv0);
     ~TerminalPlatform() override;
 
-    ScreenModel& screen() override { return segment_.data().screen; }
-    std::string pollKey() override { return nextKey(KeyWait::none).value_or(""); }
-    std::string waitForKey() override { return *nextKey(KeyWait::forever); }
-    std::optional<std::string> waitForKeyUntil(std::int64_t deadline) override {
-        return nextKey(KeyWait::until, deadline);
-    }
     void beep() override { tones().beep(); }
     void finishTones() override {
         if (tones_) tones_->finish();
@@ -88,19 +82,26 @@ public:
     std::int64_t steadyMilliseconds() override;
     ResultsFolder& resultsFolder() override { return results_; }
     std::optional<DataFile> readDataFile(std::string_view name) override;
-    LaunchError replaceProgram(std::string_view file) override { return handOver_.replace(file); }
-    LaunchError runCommand(std::string_view command) override { return handOver_.run(command); }
-    [[noreturn]] void exitProgram(int status) override { handOver_.exit(status); }
 
 private:
-    enum class KeyWait { none, forever, until };
-    std::optional<std::string> nextKey(KeyWait wait, std::int64_t deadline = 0);
     TonePlayer& tones();
-    void handleSignals();
-    [[noreturn]] void endOnLostTerminal();
+
+    // The key wait's steps.
+    bool takeInChanges() override;
+    bool tooSmall() const override { return display_.tooSmall(); }
+    std::optional<std::string> takeKey() override { return keyboard_.take(); }
+    bool inputLost() const override { return keyboard_.lost(); }
+    [[noreturn]] void endOnLostInput() override;
+    void sleep(bool forKeys, int limitMs) override {
+        keyboard_.wait(guard_->signalDescriptor(), forKeys, limitMs);
+    }
+
+    // The picture's steps.
+    void paint() override { display_.show(screen()); }
+    void clearOnHandBack(bool clear) override { guard_->setClearOnRestore(clear); }
 
     // The hand-over's steps.
-    void show() override;
+    SegmentData& segment() override { return segment_.data(); }
     void storeSegment() override { segment_.store(); }
     void reloadSegment() override { segment_.reload(); }
     void handTerminalTo(HandedTo next) override;
@@ -109,7 +110,6 @@ private:
     void forgetPicture() override { display_.repaintAll(); }
     void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
     void leaveLineToShell() override { display_.leaveLineToShell(); }
-    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
     void stopTones() override { tones_.reset(); }
     LaunchError replaceBy(std::string_view file) override {
         return execProgramFile(file, kSiteFolder, selfDir_);
@@ -125,14 +125,12 @@ private:
     std::unique_ptr<TerminalGuard> guard_;
     const bool typedWhileCooked_;  // input waited when raw mode was set
     ConsoleSegment segment_;
-    const std::string term_ = envOr("TERM", "");
     Display display_;
     Keyboard keyboard_;
     const std::string selfDir_;
     std::unique_ptr<TonePlayer> tones_;
     PosixResultsFolder results_{resultsFolderPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
                                 envOr("HOME", "")};
-    HandOver handOver_{*this, segment_.data()};
 };
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, TerminfoEntry entry,
@@ -141,55 +139,25 @@ TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalGuard> guard, Terminf
       typedWhileCooked_(echoedKeysMayWait(*guard_)),
       segment_(ConsoleSegment::open(std::getenv(kSegmentVariable), terminalIdentity(kDisplay))),
       display_(kDisplay, segment_.data().shown,
-               terminalTraits(term_, envOr("COLORTERM", ""), entry)),
+               terminalTraits(envOr("TERM", ""), envOr("COLORTERM", ""), entry)),
       keyboard_(kKeyboard, std::move(entry.keys), segment_.data().input,
                 escapeDelayMs(std::getenv("ESCDELAY"))),
       selfDir_(ownDirectory(argv0)) {
     setenv(kSegmentVariable, std::to_string(segment_.descriptor()).c_str(), 1);
     if (!endsToTheShell(segment_.data())) endWithParent();
-    handOver_.start(typedWhileCooked_);
+    handOver().start(typedWhileCooked_);
 }
 
 TerminalPlatform::~TerminalPlatform() {
-    if (guard_->owner() == TerminalOwner::program) handOver_.leave();
-}
-
-void TerminalPlatform::show() {
-    display_.show(screen());
-    guard_->setClearOnRestore(display_.tooSmall());
+    if (guard_->owner() == TerminalOwner::program) handOver().leave();
 }
 
 // Resizing and resuming paint everything again; resuming also takes raw mode again.
-void TerminalPlatform::handleSignals() {
+bool TerminalPlatform::takeInChanges() {
     const SignalEvents events = guard_->takeSignals();
-    if (!events.resized && !events.continued) return;
     if (events.resized) display_.readSize();
     if (events.continued && guard_->owner() == TerminalOwner::program) takeTerminalBack();
-    display_.repaintAll();
-    show();
-}
-
-// Keys wait in the terminal while it is too small to show the screen; a deadline passes all the
-// same.
-std::optional<std::string> TerminalPlatform::nextKey(KeyWait wait, std::int64_t deadline) {
-    show();
-    for (;;) {
-        handleSignals();
-        const bool visible = !display_.tooSmall();
-        if (visible) {
-            if (auto key = keyboard_.take()) return key;
-        }
-        if (keyboard_.lost()) endOnLostTerminal();
-        if (wait == KeyWait::none) return std::nullopt;
-        int limitMs = -1;
-        if (wait == KeyWait::until) {
-            const std::int64_t left = deadline - steadyMilliseconds();
-            if (left <= 0) return std::nullopt;
-            limitMs = static_cast<int>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
-        }
-        keyboard_.wait(guard_->signalDescriptor(), visible, limitMs);
-        if (keyboard_.lost()) endOnLostTerminal();
-    }
+    return events.resized || events.continued;
 }
 
 // The tone player starts with the first tone: nothing of it is on the way to the first picture.
@@ -257,7 +225,7 @@ void TerminalPlatform::endBySignal(int sig) {
 
 // End of input or a read error: the terminal is gone. Nothing can be shown any more; waiting
 // tones are not waited for.
-void TerminalPlatform::endOnLostTerminal() {
+void TerminalPlatform::endOnLostInput() {
     guard_->handOver(TerminalOwner::nobody);
     _exit(kTerminalLostStatus);
 }

@@ -2,7 +2,6 @@
 // the display, the keyboard, the tone player and the launcher.
 #include <windows.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +13,9 @@
 #include "command_line.h"
 #include "console_guard.h"
 #include "display.h"
-#include "hand_over.h"
 #include "keyboard.h"
 #include "launch.h"
+#include "native_platform.h"
 #include "open_platform.h"
 #include "results_folder.h"
 #include "segment.h"
@@ -42,19 +41,14 @@ HANDLE outputHandle() {
     return GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
-// The hand-over's order is the core's (HandOver); this edge gives its steps.
-class WindowsPlatform final : public Platform, private HandOverSteps {
+// The key wait's and the hand-over's order are the core's (NativePlatform); this edge gives their
+// steps.
+class WindowsPlatform final : public NativePlatform {
 public:
     // Takes the console that `guard` has saved the modes of.
     WindowsPlatform(std::unique_ptr<ConsoleGuard> guard);
     ~WindowsPlatform() override;
 
-    ScreenModel& screen() override { return segment_.data().screen; }
-    std::string pollKey() override { return nextKey(KeyWait::none).value_or(""); }
-    std::string waitForKey() override { return *nextKey(KeyWait::forever); }
-    std::optional<std::string> waitForKeyUntil(std::int64_t deadline) override {
-        return nextKey(KeyWait::until, deadline);
-    }
     void beep() override { tones_->beep(); }
     void finishTones() override { tones_->finish(); }
     TimeOfDay timeOfDay() override;
@@ -62,17 +56,24 @@ public:
     std::int64_t steadyMilliseconds() override { return static_cast<std::int64_t>(GetTickCount64()); }
     ResultsFolder& resultsFolder() override { return results_; }
     std::optional<DataFile> readDataFile(std::string_view name) override;
-    LaunchError replaceProgram(std::string_view file) override { return handOver_.replace(file); }
-    LaunchError runCommand(std::string_view command) override { return handOver_.run(command); }
-    [[noreturn]] void exitProgram(int status) override { handOver_.exit(status); }
 
 private:
-    enum class KeyWait { none, forever, until };
-    std::optional<std::string> nextKey(KeyWait wait, std::int64_t deadline = 0);
-    [[noreturn]] void endOnLostConsole();
+    // The key wait's steps. The console has no signals: a resize is read off the console.
+    bool takeInChanges() override { return display_.readSize(); }
+    bool tooSmall() const override { return display_.tooSmall(); }
+    std::optional<std::string> takeKey() override { return keyboard_.take(); }
+    bool inputLost() const override { return keyboard_.lost(); }
+    [[noreturn]] void endOnLostInput() override;
+    void sleep(bool forKeys, int limitMs) override {
+        keyboard_.wait(forKeys, limitMs < 0 ? INFINITE : static_cast<DWORD>(limitMs));
+    }
+
+    // The picture's steps.
+    void paint() override { display_.show(screen()); }
+    void clearOnHandBack(bool clear) override { guard_->setClearOnRestore(clear); }
 
     // The hand-over's steps.
-    void show() override;
+    SegmentData& segment() override { return segment_.data(); }
     void storeSegment() override { segment_.store(); }
     void reloadSegment() override { segment_.reload(); }
     void handTerminalTo(HandedTo next) override;
@@ -81,7 +82,6 @@ private:
     void forgetPicture() override { display_.repaintAll(); }
     void pictureAfterChild(ChildLeft left) override { display_.afterChild(screen(), left); }
     void leaveLineToShell() override { display_.leaveLineToShell(); }
-    void clearWhenHandedBack() override { guard_->setClearOnRestore(true); }
     void stopTones() override { tones_.reset(); }
     LaunchError replaceBy(std::string_view file) override;
     ChildEnd runChild(std::string_view command) override;
@@ -100,7 +100,6 @@ private:
     Beeper beeper_;
     std::unique_ptr<TonePlayer> tones_;
     WindowsResultsFolder results_;
-    HandOver handOver_{*this, segment_.data()};
 };
 
 WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
@@ -112,42 +111,11 @@ WindowsPlatform::WindowsPlatform(std::unique_ptr<ConsoleGuard> guard)
       tones_(openTonePlayer(std::getenv("SCHULPROG_SOUND"), beeper_)) {
     const std::string handle = segment_.handleText();
     SetEnvironmentVariableA(kSegmentVariable, handle.c_str());
-    handOver_.start(false);
+    handOver().start(false);
 }
 
 WindowsPlatform::~WindowsPlatform() {
-    if (guard_->owner() == ConsoleOwner::program) handOver_.leave();
-}
-
-void WindowsPlatform::show() {
-    display_.show(screen());
-    guard_->setClearOnRestore(display_.tooSmall());
-}
-
-// Keys wait in the console while its window is too small to show the screen; a deadline passes
-// all the same.
-std::optional<std::string> WindowsPlatform::nextKey(KeyWait wait, std::int64_t deadline) {
-    show();
-    for (;;) {
-        if (display_.readSize()) {
-            display_.repaintAll();
-            show();
-        }
-        const bool visible = !display_.tooSmall();
-        if (visible) {
-            if (auto key = keyboard_.take()) return key;
-        }
-        if (keyboard_.lost()) endOnLostConsole();
-        if (wait == KeyWait::none) return std::nullopt;
-        DWORD limitMs = INFINITE;
-        if (wait == KeyWait::until) {
-            const std::int64_t left = deadline - steadyMilliseconds();
-            if (left <= 0) return std::nullopt;
-            limitMs = static_cast<DWORD>(std::min<std::int64_t>(left, 24 * 3600 * 1000));
-        }
-        keyboard_.wait(visible, limitMs);
-        if (keyboard_.lost()) endOnLostConsole();
-    }
+    if (guard_->owner() == ConsoleOwner::program) handOver().leave();
 }
 
 TimeOfDay WindowsPlatform::timeOfDay() {
@@ -198,7 +166,7 @@ ChildEnd WindowsPlatform::runChild(std::string_view command) {
 
 // Reading the console failed: it is gone. Nothing can be shown any more; waiting tones are not
 // waited for.
-void WindowsPlatform::endOnLostConsole() {
+void WindowsPlatform::endOnLostInput() {
     guard_->handOver(ConsoleOwner::nobody);
     ExitProcess(kConsoleLostStatus);
 }

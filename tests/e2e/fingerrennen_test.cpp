@@ -3,32 +3,29 @@
 // screen, the results kept in the pupil's data folder, and F10 back to the menu.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "files.h"
 #include "harness.h"
 #include "products.h"
-#include "suite_layout.h"
+#include "training_layout.h"
 
 namespace schul::e2e {
 namespace {
 
 constexpr std::string_view kLine = "fjfj fjfj fjfj fjfj fjfj fjfj fjfj fjfj";  // 40 keys with Enter
 
-class FingerrennenFromTheMenu : public SuiteLayout {
+class FingerrennenFromTheMenu : public TrainingLayout {
 protected:
+    FingerrennenFromTheMenu() : TrainingLayout(kTippfix, "tippfix.tbc", "Fingerrennen") {}
+
     void SetUp() override {
-        if (kTippfix.empty()) GTEST_SKIP() << "Fingerrennen is not part of this build";
-        SuiteLayout::SetUp();
-        fs::copy_file(std::string(kTippfix), bin() / "tippfix.tbc");
+        TrainingLayout::SetUp();
+        if (IsSkipped()) return;
         test::writeFile(
             bin() / "fingerrennen-lektionen.txt",
             "# Eine Lektion zum Ausprobieren\n[Kurz: f und j]\n" + std::string(kLine) + "\n");
     }
-
-    // The results file in the pupil's data folder (HOME is the terminal's current folder).
-    fs::path resultsFile() const { return work() / ".local/share/schulprog/fingerrennen.txt"; }
 };
 
 // The key cell of the typing picture's F, and the typing row's first cell.
@@ -75,15 +72,12 @@ TEST_F(FingerrennenFromTheMenu, OneLessonFromTheMenusKeyToTheResultAndBackByF10)
     EXPECT_TRUE(result.contains("Gespeichert in fingerrennen.txt, Ort: ~/.local/share/schulprog."))
         << result.text();
     EXPECT_EQ(term->bells().size(), 1u);
-    const std::string kept = test::readFile(resultsFile()).value_or("");
+    const std::string kept = keptResults("fingerrennen").value_or("");
     EXPECT_NE(kept.find("lektion.1.fehler_promille = 25\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("lektion.1.bestanden = "), std::string::npos) << kept;
     EXPECT_NE(kept.find("taste.f.fehler = 1\n"), std::string::npos) << kept;
 
-    term->send(xterm::kF10);
-    waitForStartScreen();
-    EXPECT_EQ(programPid(), menuPid) << "the menu came back in the same process";
-    endWithF10();
+    backToTheMenuAndEnd();
 }
 
 }  // namespace

@@ -5,17 +5,16 @@
 // same process.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
-#include "files.h"
 #include "harness.h"
 #include "products.h"
 #include "spark_round.h"
 #include "spark_screen.h"
-#include "suite_layout.h"
 #include "text.h"
+#include "training_layout.h"
 
 namespace schul::e2e {
 namespace {
@@ -23,45 +22,12 @@ namespace {
 using funkenhatz::Move;
 using funkenhatz::Place;
 
-// The keys a terminal sends for the moves (Enter and the space bar, which catch, are the same
-// everywhere).
-struct TerminalKeys {
-    const char* name;
-    const char* term;
-    std::map<Move, std::string> keys;
-};
-
-const TerminalKeys kTerminals[] = {
-    {"xterm",
-     "xterm-256color",
-     {{Move::up, "\x1b[A"},
-      {Move::down, "\x1b[B"},
-      {Move::right, "\x1b[C"},
-      {Move::left, "\x1b[D"},
-      {Move::rowStart, "\x1b[H"},
-      {Move::rowEnd, "\x1b[F"},
-      {Move::topRow, "\x1b[5~"},
-      {Move::bottomRow, "\x1b[6~"}}},
-    {"the Linux console",
-     "linux",
-     {{Move::up, "\x1b[A"},
-      {Move::down, "\x1b[B"},
-      {Move::right, "\x1b[C"},
-      {Move::left, "\x1b[D"},
-      {Move::rowStart, "\x1b[1~"},
-      {Move::rowEnd, "\x1b[4~"},
-      {Move::topRow, "\x1b[5~"},
-      {Move::bottomRow, "\x1b[6~"}}},
-    {"a VT220 (cursor keys in application mode, Find and Select)",
-     "vt220",
-     {{Move::up, "\x1bOA"},
-      {Move::down, "\x1bOB"},
-      {Move::right, "\x1bOC"},
-      {Move::left, "\x1bOD"},
-      {Move::rowStart, "\x1b[1~"},
-      {Move::rowEnd, "\x1b[4~"},
-      {Move::topRow, "\x1b[5~"},
-      {Move::bottomRow, "\x1b[6~"}}},
+// The terminals the round is played in, and the PC key each move is.
+const TerminalKeys* const kTerminals[] = {&kXtermKeys, &kLinuxConsoleKeys, &kVt220Keys};
+const std::map<Move, std::string> kMoveKeys = {
+    {Move::up, "Up"},         {Move::down, "Down"},          {Move::right, "Right"},
+    {Move::left, "Left"},     {Move::rowStart, "Home"},      {Move::rowEnd, "End"},
+    {Move::topRow, "PageUp"}, {Move::bottomRow, "PageDown"},
 };
 
 bool showsResult(const ScreenModel& screen) {
@@ -69,20 +35,9 @@ bool showsResult(const ScreenModel& screen) {
            test::rowText(screen, 8).find("Zeit der Runde") != std::string::npos;
 }
 
-// The text of a row of the result panel, inside its frame (UTF-8).
-std::string panelRow(const Screen& screen, int row) {
-    std::string text = screen.rowText(row);
-    text = text.substr(text.find("║ ") + std::string("║ ").size());
-    text = text.substr(0, text.rfind("║"));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-class Funkenhatz : public SuiteLayout {
+class Funkenhatz : public TrainingLayout {
 protected:
-    void SetUp() override {
-        if (kFunkhatz.empty()) GTEST_SKIP() << "Funkenhatz is not part of this build";
-        SuiteLayout::SetUp();
-    }
+    Funkenhatz() : TrainingLayout(kFunkhatz, "funkhatz.tbc", "Funkenhatz") {}
 
     // Each spark caught by the shortest way, its keys sent at once; the keys sent in all.
     int playARound(const TerminalKeys& terminal) {
@@ -103,11 +58,11 @@ protected:
                 return keys;
             }
             EXPECT_EQ(view.others, 0);
+            const std::vector<Move> way = test::shortestSparkWay(*view.cursor, *view.spark);
             std::string bytes;
-            for (const Move move : test::shortestSparkWay(*view.cursor, *view.spark))
-                bytes += terminal.keys.at(move);
+            for (const Move move : way) bytes += terminal.keys.at(kMoveKeys.at(move));
             bytes += number % 2 == 0 ? "\r" : " ";
-            keys += static_cast<int>(test::shortestSparkWay(*view.cursor, *view.spark).size()) + 1;
+            keys += static_cast<int>(way.size()) + 1;
             term->send(bytes);
         }
         return keys;
@@ -115,16 +70,14 @@ protected:
 };
 
 TEST_F(Funkenhatz, TheMenusThreeARoundByTheCursorKeysOfEachTerminalAndF10Back) {
-    for (const TerminalKeys& terminal : kTerminals) {
-        SCOPED_TRACE(terminal.name);
-        layOut();
-        fs::copy_file(std::string(kFunkhatz), bin() / "funkhatz.tbc");
-        startMenu({"TERM=" + std::string(terminal.term)});
+    for (const TerminalKeys* terminal : kTerminals) {
+        SCOPED_TRACE(terminal->name);
+        startMenuIn(*terminal);
 
         term->send("3");
         ASSERT_TRUE(term->waitForDump(fixtureText("funkenhatz_title.txt")));
         term->send("1");
-        const int keys = playARound(terminal);
+        const int keys = playARound(*terminal);
         ASSERT_TRUE(term->waitFor([](const Screen& s) { return showsResult(s.toModel()); },
                                   kDefaultTimeout, "the result screen"));
         const Screen result = term->screen();
@@ -136,14 +89,11 @@ TEST_F(Funkenhatz, TheMenusThreeARoundByTheCursorKeysOfEachTerminalAndF10Back) {
                   "Weg               100 %   (100 % heißt: jedes Mal der kürzeste Weg)");
         EXPECT_TRUE(term->bells().empty()) << "no key beeped";
         EXPECT_FALSE(result.anythingOutsidePcScreen());
-        const auto kept = test::readFile(work() / ".local/share/schulprog/funkenhatz.txt");
+        const auto kept = keptResults("funkenhatz");
         ASSERT_TRUE(kept);
         EXPECT_NE(kept->find("stufe.1.wege_prozent = 100\n"), std::string::npos) << *kept;
 
-        term->send(xterm::kF10);
-        waitForStartScreen();
-        EXPECT_EQ(programPid(), menuPid) << "the menu came back in place of Funkenhatz";
-        endWithF10();
+        backToTheMenuAndEnd();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "golden.h"
 #include "headless.h"
+#include "program_session.h"
 #include "text.h"
 
 namespace schul::fingerrennen {
@@ -52,22 +53,13 @@ struct Session {
     }
     Session& run(const std::vector<std::string>& keys) {
         platform.typeKeys(keys);
-        try {
-            Fingerrennen(console).run();
-        } catch (const KeysExhausted&) {
-        } catch (const ProgramReplaced& replaced) {
-            replacedBy = replaced.file;
-        }
+        replacedBy = test::runUntilStopped([this] { Fingerrennen(console).run(); });
         return *this;
     }
 
     std::string row(int r) const { return utf8FromCp437(test::rowText(platform.model, r)); }
     // A row inside a frame from column 2, without the frame's edges and the blanks at its end.
-    std::string framed(int r) const {
-        std::string text = test::rowText(platform.model, r, test::Trailing::kept).substr(3, 75);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return utf8FromCp437(text);
-    }
+    std::string framed(int r) const { return test::panelRow(platform.model, r); }
     std::string screen() const { return dumpScreen(platform.model); }
     std::string results() const {
         const auto it = platform.results.files.find("fingerrennen.txt");
@@ -141,6 +133,30 @@ TEST(Fingerrennen, ALessonTypedAtAKnownSpeedIsPassedAndKept) {
     EXPECT_EQ(next.chosenEntry(), "2  Zwei");
     EXPECT_EQ(next.framed(7),
               " 1  Kurz: f und j                                      bestanden  240/min");
+}
+
+// What a teacher may leave as the best's date: the result screen shows it only in its form, and
+// keeps its frame whatever the file says.
+TEST(Fingerrennen, TheBestSoFarShowsItsDateOnlyInItsForm) {
+    const std::string best = "lektion.1.anschlaege = 500\nlektion.1.fehler_promille = 0\n";
+    const std::string bestLine = "Bestes Ergebnis: 500 Anschläge pro Minute, 0,0 % Fehler";
+    const struct {
+        const char* date;
+        std::string shown;  // row 13
+    } cases[] = {
+        {"2026-02-27", bestLine + ", am 27.02.2026"},
+        {"2026-02-2x", bestLine},
+        {"am Montag nach den Ferien, als alle wieder gesund waren", bestLine},
+        {"", bestLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        Session r(kShortLessons, best + "lektion.1.datum = " + c.date + "\n");
+        r.run(std::vector<std::string>{"\r", "\r"} + typed({"fj jf"}));
+        EXPECT_EQ(r.framed(13), c.shown);
+        EXPECT_EQ(r.framed(14), "") << "a slower drill is no new best";
+        test::expectPanelEdges(r.platform.model, {6, 8, 9, 10, 11, 13, 14, 16});
+    }
 }
 
 TEST(Fingerrennen, ALessonWithTooManyErrorsIsOfferedAgain) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "golden.h"
 #include "headless.h"
+#include "program_session.h"
 #include "spark_best.h"
 #include "spark_screen.h"
 #include "text.h"
@@ -54,7 +54,7 @@ public:
     using Ways = std::function<Way(int round, int spark)>;
     explicit Pupil(Ways ways, std::int64_t pace = kPace) : ways_(std::move(ways)), pace_(pace) {}
 
-    void steer(WatchedPlatform& platform) {
+    void look(WatchedPlatform& platform) {
         const SparkFieldView view = test::sparkFieldOf(platform.model);
         EXPECT_EQ(view.cursors, 1);
         EXPECT_EQ(view.sparks, 1);
@@ -96,69 +96,17 @@ bool showsResult(const ScreenModel& screen) {
     return test::rowText(screen, 8).find("Zeit der Runde") != std::string::npos;
 }
 
-// What the pupil does at a result screen.
-using AtResult = std::function<void(WatchedPlatform&)>;
-AtResult typing(std::vector<std::string> keys) {
-    return [keys](WatchedPlatform& platform) { platform.typeKeys(keys); };
-}
+using test::typing;
 
-struct Fixture {
-    Fixture() {
-        platform.clock = kMorning;
-        platform.pupil = [this](WatchedPlatform& p) { look(p); };
-    }
-
-    // Runs the program until it waits for a key nobody types; the event that ended it
-    // ("replace wahl.exe"), or "" when the keys ran out.
-    std::string run() {
-        try {
-            Funkenhatz{console}.run();
-        } catch (const KeysExhausted&) {
-            return "";
-        } catch (const ProgramReplaced& replaced) {
-            return "replace " + replaced.file;
-        }
-        return "";
-    }
-
-    std::string screen() const { return utf8FromCp437(dumpScreen(platform.model)); }
-    std::string row(int r) const { return utf8FromCp437(test::rowText(platform.model, r)); }
-    // The text of a panel row of the title and result screens, inside its frame.
-    std::string panel(int r) const {
-        std::string text = test::rowText(platform.model, r, test::Trailing::kept).substr(3, 75);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return utf8FromCp437(text);
-    }
-    const std::vector<Met>& round(int n = 1) const {
-        return pupil->rounds.at(static_cast<std::size_t>(n - 1));
-    }
-
-    WatchedPlatform platform;
-    Console console{platform};
-    std::optional<Pupil> pupil;
-    std::deque<AtResult> atResults;  // one for each result screen, in turn
-
-private:
-    void look(WatchedPlatform& p) {
-        if (test::showsSparkField(p.model)) {
-            if (pupil) pupil->steer(p);
-        } else if (showsResult(p.model) && !atResults.empty()) {
-            atResults.front()(p);
-            atResults.pop_front();
-            if (pupil) pupil->roundOver();
-        }
-    }
+struct Fixture : test::PupilSession<Funkenhatz, Pupil> {
+    Fixture() : PupilSession(kMorning, test::showsSparkField, showsResult) {}
 };
 
 Pupil::Ways always(Way way) {
     return [way](int, int) { return way; };
 }
 
-// Everything outside the 80 x 24 that many terminals show stays blank.
-void expectFitsIn80By24(const ScreenModel& screen) {
-    EXPECT_EQ(test::rowText(screen, 25), "");
-    EXPECT_FALSE(screen.pendingScroll);
-}
+using test::expectFitsIn80By24;
 
 TEST(Funkenhatz, TheTitleScreenMatchesTheGoldenPicture) {
     Fixture f;
@@ -428,11 +376,9 @@ TEST(Funkenhatz, ResultsThatCannotBeKeptAreSaidOnTheResultScreen) {
     f.pupil.emplace(always(Way::shortest));
     f.platform.typeKeys({"1"});
     EXPECT_EQ(f.run(), "");
-    HeadlessResultsFolder folder = f.platform.results;
-    ResultsFile expected(folder, funkenhatz::kResultsName);
-    expected.save();
-    ASSERT_FALSE(expected.notice().empty());
-    EXPECT_NE(f.screen().find(expected.notice().substr(0, 40)), std::string::npos) << f.screen();
+    const std::string notice = test::saveNotice(f.platform.results, funkenhatz::kResultsName);
+    ASSERT_FALSE(notice.empty());
+    EXPECT_NE(f.screen().find(notice.substr(0, 40)), std::string::npos) << f.screen();
     EXPECT_TRUE(f.platform.results.files.empty());
 }
 
@@ -460,15 +406,12 @@ TEST(Funkenhatz, TheResultScreenKeepsItsShapeWhateverTheFileOrFolder) {
         Fixture f;
         f.platform.results.files["funkenhatz.txt"] = c.file;
         f.platform.results.writable = c.writable;
-        std::string folder = "/home/Klasse 5b";
-        for (int i = 0; i < 40; ++i) folder += "/Ordner " + std::to_string(i);
-        f.platform.results.folder = folder;
+        f.platform.results.folder = test::longFolderName();
         f.pupil.emplace(always(Way::arrows));
         f.platform.typeKeys({"1"});
         EXPECT_EQ(f.run(), "");
         EXPECT_EQ(f.panel(15), c.bestLine);
-        for (const int row : {6, 8, 9, 10, 11, 12, 13, 15, 16})
-            EXPECT_EQ(f.platform.model.at(row, 79).ch, 0xBA) << "the frame on row " << row;
+        test::expectPanelEdges(f.platform.model, {6, 8, 9, 10, 11, 12, 13, 15, 16});
         EXPECT_EQ(f.row(22), "                        Eingabetaste: weiter mit Stufe 2");
         EXPECT_EQ(f.row(23), "");
         expectFitsIn80By24(f.platform.model);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "golden.h"
 #include "light_keys.h"
 #include "light_screen.h"
+#include "program_session.h"
 #include "text.h"
 #include "watched_platform.h"
 
@@ -87,58 +87,14 @@ private:
     Plans plans_;
 };
 
-// What the pupil does at a result screen.
-using AtResult = std::function<void(WatchedPlatform&)>;
-AtResult typing(std::vector<std::string> keys) {
-    return [keys](WatchedPlatform& platform) { platform.typeKeys(keys); };
+using test::typing;
+
+bool showsLight(const ScreenModel& screen) {
+    return test::lightOn(screen).has_value();
 }
 
-struct Fixture {
-    Fixture() {
-        platform.clock = kMorning;
-        platform.pupil = [this](WatchedPlatform& p) { look(p); };
-    }
-
-    // Runs the program until it waits for a key nobody types; the event that ended it
-    // ("replace wahl.exe"), or "" when the keys ran out.
-    std::string run() {
-        try {
-            Lichterlesen{console}.run();
-        } catch (const KeysExhausted&) {
-            return "";
-        } catch (const ProgramReplaced& replaced) {
-            return "replace " + replaced.file;
-        }
-        return "";
-    }
-
-    std::string screen() const { return utf8FromCp437(dumpScreen(platform.model)); }
-    std::string row(int r) const { return utf8FromCp437(test::rowText(platform.model, r)); }
-    // The text of a panel row of the title and result screens, inside its frame.
-    std::string panel(int r) const {
-        std::string text = test::rowText(platform.model, r, test::Trailing::kept).substr(3, 75);
-        text.erase(text.find_last_not_of(' ') + 1);
-        return utf8FromCp437(text);
-    }
-    const std::vector<Met>& round(int n = 1) const {
-        return pupil->rounds.at(static_cast<std::size_t>(n - 1));
-    }
-
-    WatchedPlatform platform;
-    Console console{platform};
-    std::optional<Pupil> pupil;
-    std::deque<AtResult> atResults;  // one for each result screen, in turn
-
-private:
-    void look(WatchedPlatform& p) {
-        if (test::lightOn(p.model)) {
-            if (pupil) pupil->look(p);
-        } else if (test::showsLightsResult(p.model) && !atResults.empty()) {
-            atResults.front()(p);
-            atResults.pop_front();
-            if (pupil) pupil->roundOver();
-        }
-    }
+struct Fixture : test::PupilSession<Lichterlesen, Pupil> {
+    Fixture() : PupilSession(kMorning, showsLight, test::showsLightsResult) {}
 };
 
 Pupil::Plans always(Plan plan) {
@@ -148,11 +104,7 @@ Pupil::Plans firstRoundOnly(Plan plan) {
     return [plan](int round, int) { return round == 1 ? std::optional(plan) : std::nullopt; };
 }
 
-// Everything outside the 80 x 24 that many terminals show stays blank.
-void expectFitsIn80By24(const ScreenModel& screen) {
-    EXPECT_EQ(test::rowText(screen, 25), "");
-    EXPECT_FALSE(screen.pendingScroll);
-}
+using test::expectFitsIn80By24;
 
 // "1,53 s"
 std::string seconds(std::int64_t ms) {
@@ -465,11 +417,9 @@ TEST(Lichterlesen, ResultsThatCannotBeKeptAreSaidOnTheResultScreen) {
     f.pupil.emplace(always(Plan{}));
     f.platform.typeKeys({"2"});
     EXPECT_EQ(f.run(), "");
-    HeadlessResultsFolder folder = f.platform.results;
-    ResultsFile expected(folder, "lichterlesen");
-    expected.save();
-    ASSERT_FALSE(expected.notice().empty());
-    EXPECT_NE(f.screen().find(expected.notice().substr(0, 40)), std::string::npos) << f.screen();
+    const std::string notice = test::saveNotice(f.platform.results, "lichterlesen");
+    ASSERT_FALSE(notice.empty());
+    EXPECT_NE(f.screen().find(notice.substr(0, 40)), std::string::npos) << f.screen();
     EXPECT_TRUE(f.platform.results.files.empty());
 }
 
@@ -496,15 +446,12 @@ TEST(Lichterlesen, TheResultScreenKeepsItsShapeWhateverTheFileOrFolder) {
         Fixture f;
         f.platform.results.files["lichterlesen.txt"] = c.file;
         f.platform.results.writable = c.writable;
-        std::string folder = "/home/Klasse 5b";
-        for (int i = 0; i < 40; ++i) folder += "/Ordner " + std::to_string(i);
-        f.platform.results.folder = folder;
+        f.platform.results.folder = test::longFolderName();
         f.pupil.emplace(always(Plan{}));
         f.platform.typeKeys({"2"});
         EXPECT_EQ(f.run(), "");
         EXPECT_EQ(f.panel(13), c.bestLine);
-        for (const int row : {6, 8, 9, 10, 11, 13})
-            EXPECT_EQ(f.platform.model.at(row, 79).ch, 0xBA) << "the frame on row " << row;
+        test::expectPanelEdges(f.platform.model, {6, 8, 9, 10, 11, 13});
         EXPECT_EQ(f.row(22), "                        Eingabetaste: weiter mit Stufe 3");
         EXPECT_EQ(f.row(23), "");
         expectFitsIn80By24(f.platform.model);
