@@ -490,11 +490,18 @@
 
     // The menu runs until the last program ends; then the screen stays as it was left, and a
     // button starts the menu again.
+    // A fault of any program's instance (a trap) ends the session as well: the images waiting
+    // for the faulted one stay suspended, as nothing would wake them.
+    let fail = () => {};
     async function run() {
       restart.hidden = true;
       set('running');
+      const faulted = new Promise((resolve, reject) => {
+        fail = reject;
+      });
       try {
-        await suite.module.ccall('schul_run_session', 'number', [], [], {async: true});
+        await Promise.race([
+          suite.module.ccall('schul_run_session', 'number', [], [], {async: true}), faulted]);
       } catch (error) {
         // The button still offers a new one.
         console.error('the session ended by an error:', error);
@@ -512,6 +519,7 @@
         return isIdle() ? Promise.resolve() : new Promise((resolve) => idleWaiters.push(resolve));
       },
       run,
+      fail: (error) => fail(error),
       waiting: () => set('waiting'),
       running: () => set('running'),
       failed: () => set('failed'),
@@ -898,6 +906,7 @@
               {async: true});
         } catch (end) {
           if (end instanceof Leaving) return end;
+          session.fail(end);
           throw end;
         }
         throw new Error('an image ended without leaving');
@@ -923,6 +932,12 @@
     runImage: images.run,
     leaveImage: images.leave,
   };
+
+  // A trap in a program resumed after a wait comes out of the instance's wake-up, not out of
+  // its call: the browser reports it as a promise nobody handled.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason instanceof WebAssembly.RuntimeError) session.fail(event.reason);
+  });
 
   document.getElementById('restart').addEventListener('click', () => {
     tones.startAudio();

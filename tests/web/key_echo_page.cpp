@@ -1,7 +1,8 @@
 // A module for the page's tests: the menu, and under the training programs' names a program that
 // writes the bytes of each key it gets on a row of its own, so that the tests see the keys the
 // page's rows and the device's keyboard give. F1 waits 300 ms for a key and writes "F1" and the
-// key's bytes, or "F1 --" when the time came first. F10 goes back to the menu.
+// key's bytes, or "F1 --" when the time came first. ~ stops the program by a fault of the module
+// (a trap), as a broken program would. F10 goes back to the menu.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ void echoKeys(schul::Platform& platform) {
     for (int row = 2;; row = row == 24 ? 2 : row + 1) {
         const std::string key = console.waitForKey();
         if (key == schul::kKeyF10) console.replaceProgram("wahl.exe");
+        if (key == "~") __builtin_trap();
         std::string text = bytesOf(key);
         if (key == keyF1) {
             const auto timed = console.waitForKeyUntil(console.milliseconds() + 300);

@@ -254,6 +254,24 @@ describe('the suite in a browser', () => {
     await page.close();
   });
 
+  test('a program\'s fault ends the session with the screen it left, and "Neu starten" starts the menu again', async () => {
+    const page = await openSuite(browser, echoServer.url);
+    await press(page, '1');  // a training program's name: the key-echo program, a child
+    await press(page, 'a');
+    const left = await screenText(page);
+    await press(page, '~');
+    assert.equal(await state(page), 'ended');
+    assert.deepEqual(await screenText(page), left);
+    assert.equal(await page.$eval('#restart', (b) => b.hidden), false, '"Neu starten" is shown');
+    await page.click('#restart');
+    await whenIdle(page);
+    assert.equal(await state(page), 'waiting');
+    await expectStartScreen(page, 'after "Neu starten"');
+    await press(page, '1', 'b');
+    assert.match((await screenText(page)).join('\n'), /62/, 'the key-echo program runs again');
+    await page.close();
+  });
+
   test('the on-screen F10 ends the menu, and "Neu starten" starts it again', async () => {
     const page = await openSuite(browser, server.url);
     await page.click('#f10');
