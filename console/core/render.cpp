@@ -145,6 +145,8 @@ private:
 // Down a few rows, line feeds are shorter than a cursor move. Within a scrolling region that is
 // the whole screen, a line feed above its last row only moves the cursor down.
 constexpr int kMostLineFeeds = 3;
+// Left a few columns, backspaces are shorter: each moves one column left and stops at the first.
+constexpr int kMostBackspaces = 3;
 
 // One way from the cursor to a cell: absolute, or relative (carriage return, up or down, left or
 // right), with its length.
@@ -156,14 +158,18 @@ struct Move {
     int column = 0;  // to this column of the row (CHA), when not 0
 
     bool byLineFeeds() const { return down > 0 && down <= kMostLineFeeds; }
+    bool byBackspaces() const { return left > 0 && left <= kMostBackspaces; }
     std::size_t length() const {
         if (absolute) return cursorPositionLength(row, col);
         const std::size_t vertical = byLineFeeds() ? static_cast<std::size_t>(down)
                                      : down        ? csiLength(down)
                                      : up          ? csiLength(up)
                                                    : 0;
-        return (carriageReturn ? 1 : 0) + vertical + (right ? csiLength(right) : 0) +
-               (left ? csiLength(left) : 0) + (column ? csiLength(column) : 0);
+        const std::size_t leftward = byBackspaces() ? static_cast<std::size_t>(left)
+                                     : left         ? csiLength(left)
+                                                    : 0;
+        return (carriageReturn ? 1 : 0) + vertical + (right ? csiLength(right) : 0) + leftward +
+               (column ? csiLength(column) : 0);
     }
     void write(Output& out) const {
         if (absolute) {
@@ -177,7 +183,10 @@ struct Move {
             out.csi(down, 'B');
         if (up) out.csi(up, 'A');
         if (right) out.csi(right, 'C');
-        if (left) out.csi(left, 'D');
+        if (byBackspaces())
+            out.text(std::string_view("\b\b\b", static_cast<std::size_t>(left)));
+        else if (left)
+            out.csi(left, 'D');
         if (column) out.csi(column, 'G');
     }
 };
@@ -225,6 +234,13 @@ constexpr ColourDepth kPricingDepth = ColourDepth::ansi16;
 
 enum class Order { rowByRow, byColour };
 enum class Cells { changed, all };
+
+// The rows 1..count taken from `first` on, on to the last and round again from the top: painting
+// may start near where the cursor stands, or end near where it is to stand.
+struct RowOrder {
+    int count, first = 1;
+    int at(int i) const { return (first - 1 + i) % count + 1; }  // the i-th row painted, from 0
+};
 
 // Paints the model over what the terminal shows, into an Output, without touching `shown`: the
 // cells it writes are marked, the cursor and colours it leaves are its own, and `commit` makes
@@ -274,10 +290,11 @@ public:
         written_.fill({});
     }
 
-    // Paints the cells of rows 1..rows that differ from what the terminal shows (or all of them),
+    // Paints the cells of the rows that differ from what the terminal shows (or all of them),
     // row by row; with `only`, just those to be shown in that attribute.
-    void paint(int rows, Cells which, std::optional<Attribute> only = std::nullopt) {
-        for (int r = 1; r <= rows; ++r) {
+    void paint(RowOrder rows, Cells which, std::optional<Attribute> only = std::nullopt) {
+        for (int i = 0; i < rows.count; ++i) {
+            const int r = rows.at(i);
             const Span span = spanOf(r, which);
             for (int c = nextDue(r, span.first, which); c <= span.last;
                  c = nextDue(r, c + 1, which)) {
@@ -296,7 +313,7 @@ public:
 
     // Paints as `paint` does, one attribute after another: the one in force first, then in the
     // order they first appear. Fewer colour changes, at the price of more cursor moves.
-    void paintByColour(int rows, Cells which) {
+    void paintByColour(RowOrder rows, Cells which) {
         std::array<bool, 256> listed{};
         std::array<Attribute, 256> order{};
         std::size_t count = 0;
@@ -305,7 +322,8 @@ public:
             listed[a] = true;
         };
         if (sgr_) list(*sgr_);
-        for (int r = 1; r <= rows; ++r) {
+        for (int i = 0; i < rows.count; ++i) {
+            const int r = rows.at(i);
             const Span span = spanOf(r, which);
             for (int c = span.first; c <= span.last; ++c)
                 if (due(r, c, which, std::nullopt)) list(model_.at(r, c).attr);
@@ -387,8 +405,9 @@ private:
         return c == col && rewrite + sgrCost(sgr) < limit;
     }
 
-    // How many cells from (row, col) on to erase instead of writing them: a run of blanks due in
-    // one attribute, where erasing them and moving on to the next cell due on the row (none lies
+    // How many cells from (row, col) on to erase instead of writing them: a run of blanks in one
+    // attribute, each due or already showing so (erasing it again changes nothing), up to the
+    // last one due, where erasing them and moving on to the next cell due on the row (none lies
     // beyond `last`) is shorter than writing them; 0 to write. Erased cells take the colours in
     // force but never blink.
     int blanksToErase(int row, int col, int last, Cells which,
@@ -397,10 +416,16 @@ private:
         if (!traits_.eraseTakesBackground || !erasable(a, traits_) ||
             !isBlank(model_.at(row, col).ch))
             return 0;
-        int end = col;  // one past the run
-        while (end <= last && model_.at(row, end).attr == a && isBlank(model_.at(row, end).ch) &&
-               due(row, end, which, only))
-            ++end;
+        const auto blankIn = [&](int c) {
+            return model_.at(row, c).attr == a && isBlank(model_.at(row, c).ch);
+        };
+        int end = col;  // one past the run's last cell due
+        for (int c = col; c <= last && blankIn(c); ++c) {
+            if (due(row, c, which, only))
+                end = c + 1;
+            else if (!showsAsModel(row, c))
+                break;
+        }
         // Moving on after the erase costs at least as much as after writing the blanks.
         const int n = end - col;
         if (csiLength(n) >= static_cast<std::size_t>(n)) return 0;
@@ -410,6 +435,12 @@ private:
         const std::size_t written = n + (more && next > end ? csiLength(next - end) : 0);
         const std::size_t erased = csiLength(n) + (more ? csiLength(next - col) : 0);
         return erased < written ? n : 0;
+    }
+
+    // The terminal shows the cell as the model has it: it looked so before this painting, or
+    // this painting wrote it.
+    bool showsAsModel(int row, int col) const {
+        return !baseline_->looksDiffer[row - 1].test(col) || written_[row - 1].test(col);
     }
 
     // Erases `n` cells from the cursor at (row, col), which stays where it is.
@@ -470,10 +501,12 @@ bool mayEraseDisplay(const RenderRequest& request) {
 }
 
 // One way of painting the picture: after clearing the terminal or over what it shows, row by
-// row or colour by colour.
+// row or colour by colour, from the top or from another row on.
 struct Plan {
     bool clearFirst;
     Order order;
+    int firstRow = 1;
+    friend bool operator==(const Plan&, const Plan&) = default;
 };
 
 // The picture of rows 1..rows painted by `plan` and the cursor put at the model's cursor (row 25
@@ -491,10 +524,11 @@ void paintPicture(Painter& painter, const TerminalTraits& traits, const RenderRe
     if (erase) painter.clear(clearing.blank, *clearing.cleared);
     const bool all = plan.clearFirst && !(erase && traits.eraseTakesBackground);
     const Cells which = all ? Cells::all : Cells::changed;
+    const RowOrder order{rows, plan.firstRow};
     if (plan.order == Order::byColour)
-        painter.paintByColour(rows, which);
+        painter.paintByColour(order, which);
     else
-        painter.paint(rows, which);
+        painter.paint(order, which);
     painter.moveOrRewrite(std::min(cursorRow, rows), cursorCol, std::nullopt);
 }
 
@@ -511,21 +545,37 @@ public:
 
     // What painting by `plan` costs, priced in 16 colours; each is counted once.
     std::size_t cost(Plan plan) {
-        std::optional<std::size_t>& known = costs_[plan.clearFirst][static_cast<int>(plan.order)];
-        if (!known) {
-            TerminalTraits traits = traits_;
-            traits.depth = kPricingDepth;
-            Output counter(nullptr, kPricingDepth);
-            run(plan, traits, counter);
-            known = counter.size();
-        }
-        return *known;
+        for (std::size_t i = 0; i < pricedCount_; ++i)
+            if (priced_[i].plan == plan) return priced_[i].cost;
+        TerminalTraits traits = traits_;
+        traits.depth = kPricingDepth;
+        Output counter(nullptr, kPricingDepth);
+        run(plan, traits, counter);
+        if (pricedCount_ < priced_.size()) priced_[pricedCount_++] = {plan, counter.size()};
+        return counter.size();
     }
 
-    // Row by row or colour by colour, whichever is shorter.
+    // Row by row or colour by colour, whichever is shorter. Over what the terminal shows, also
+    // from the cursor's row on, and with the row the cursor goes to last, as the moves to and
+    // from the cursor then are short.
     Plan shortest(bool clearFirst) {
-        const Plan rowByRow{clearFirst, Order::rowByRow}, byColour{clearFirst, Order::byColour};
-        return cost(byColour) < cost(rowByRow) ? byColour : rowByRow;
+        std::array<int, 3> firstRows{1, 1, 1};
+        if (!clearFirst) {
+            if (shown_.cursorRow() >= 1 && shown_.cursorRow() <= rows_)
+                firstRows[1] = shown_.cursorRow();
+            firstRows[2] = std::clamp<int>(model_.row, 1, rows_) % rows_ + 1;
+        }
+        Plan best{clearFirst, Order::rowByRow};
+        for (std::size_t i = 0; i < firstRows.size(); ++i) {
+            if (std::find(firstRows.begin(), firstRows.begin() + i, firstRows[i]) !=
+                firstRows.begin() + i)
+                continue;
+            for (const Order order : {Order::rowByRow, Order::byColour}) {
+                const Plan plan{clearFirst, order, firstRows[i]};
+                if (cost(plan) < cost(best)) best = plan;
+            }
+        }
+        return best;
     }
 
     // Where much has changed, clearing first may be shorter than painting the differences.
@@ -601,7 +651,12 @@ private:
     std::optional<Attribute> commonBlank_;
     std::optional<Baseline> cleared_;
     Attribute clearedBlank_ = kLightGreyOnBlack;
-    std::optional<std::size_t> costs_[2][2];
+    struct Priced {
+        Plan plan;
+        std::size_t cost;
+    };
+    std::array<Priced, 12> priced_{};  // the plans priced so far
+    std::size_t pricedCount_ = 0;
 };
 
 }  // namespace

@@ -27,7 +27,8 @@ constexpr Attribute kReverse = makeAttribute(0, 7, false);
 
 std::string readable(const std::string& bytes) {
     std::string s;
-    for (char c : bytes) s += c == '\x1b' ? "\\e" : c == '\r' ? "\\r" : std::string(1, c);
+    for (char c : bytes)
+        s += c == '\x1b' ? "\\e" : c == '\r' ? "\\r" : c == '\b' ? "\\b" : std::string(1, c);
     return s;
 }
 
@@ -432,7 +433,7 @@ TEST(RenderBytes, MovesUpAndDownOnlyOnATakenOverTerminal) {
              put(m, 5, 10, "A");
              put(m, 6, 10, "B");
          },
-         "\x1b[5;10HA\n\x1b[DB\x1b[H", "\x1b[5;10HA\x1b[6;10HB\x1b[H"},
+         "\x1b[5;10HA\n\bB\x1b[H", "\x1b[5;10HA\x1b[6;10HB\x1b[H"},
         {"down four rows by a move",
          [](ScreenModel& m) {
              put(m, 5, 10, "A");
@@ -479,21 +480,29 @@ TEST(RenderBytes, ErasesRunsOfBlanksWhereThatIsShorter) {
         const char* name;
         Attribute blanks;
         TerminalTraits traits;
+        const char* between;  // at column 12, before and after
         std::string expected;
     } cases[] = {
-        {"erased, and moved on over", kLightGreyOnBlack, kAnsi, "\x1b[3H\x1b[8X\x1b[19C  \x1b[H"},
-        {"written where erasing takes no colour", kLightGreyOnBlack, noBce,
+        {"erased, and moved on over", kLightGreyOnBlack, kAnsi, "Z",
+         "\x1b[3H\x1b[8X\x1b[19C  \x1b[H"},
+        {"erased in one run with the blanks between", kLightGreyOnBlack, kAnsi, " ",
+         "\x1b[3H\x1b[21X\x1b[H"},
+        {"written where erasing takes no colour", kLightGreyOnBlack, noBce, "Z",
          "\x1b[3H        \x1b[11C  \x1b[H"},
-        {"written where they blink", kBlinking, kAnsi, "\x1b[3H\x1b[5m        \x1b[11C  \x1b[H"},
+        {"written where they blink", kBlinking, kAnsi, "Z",
+         "\x1b[3H\x1b[5m        \x1b[11C  \x1b[H"},
     };
     for (const auto& c : cases) {
         ScreenModel before;
         put(before, 3, 1, "XXXXXXXX");
+        const Attribute between = *c.between == ' ' ? c.blanks : kLightGreyOnBlack;
+        put(before, 3, 12, c.between, between);
         put(before, 3, 20, "YY");
         ShownScreen shown = blankTerminal(c.traits);
         renderBytes(before, shown, c.traits);
         ScreenModel after;
         put(after, 3, 1, "        ", c.blanks);
+        put(after, 3, 12, c.between, between);
         put(after, 3, 20, "  ", c.blanks);
         EXPECT_EQ(readable(renderBytes(after, shown, c.traits)), readable(c.expected)) << c.name;
     }
@@ -507,7 +516,7 @@ TEST(RenderBytes, PaintsColourByColourWhereThatIsShorter) {
     put(model, 16, 10, "B");
     put(model, 17, 10, "C", kWhite);
     EXPECT_EQ(readable(renderBytes(model, shown)),
-              readable("\x1b[16;10HB\x1b[A\x1b[D\x1b[97mA\n\n\x1b[DC\x1b[H"));
+              readable("\x1b[16;10HB\x1b[A\b\x1b[97mA\n\n\bC\x1b[H"));
     EXPECT_EQ(renderBytes(model, shown), "");
 }
 
@@ -600,6 +609,63 @@ void renderAndCheck(Emulator& term, const ScreenModel& model, ShownScreen& shown
     ASSERT_EQ(differences(term, model, traits, cursorVisible, outside), "") << context << "\n"
                                                                             << readable(bytes);
     ASSERT_EQ(readable(renderBytes(model, shown, traits, request)), "") << context << ": again";
+}
+
+// The short forms of moving and erasing, read back from the emulator: what the bytes do there is
+// the picture asked for.
+TEST(RenderOnEmulator, ShortFormsShowThePicture) {
+    const struct {
+        const char* name;
+        std::function<void(ScreenModel&)> before, after;
+        std::string expected;
+    } cases[] = {
+        {"backspaces for a few columns left", [](ScreenModel&) {},
+         [](ScreenModel& m) {
+             put(m, 5, 20, "A");
+             m.moveCursor(5, 19);
+         },
+         "\x1b[5;20HA\b\b"},
+        {"one erase over blanks already shown",
+         [](ScreenModel& m) {
+             put(m, 3, 1, "XXXXXXXX");
+             put(m, 3, 20, "YY");
+         },
+         [](ScreenModel&) {}, "\n\n\x1b[21X\x1b[H"},
+        {"the row the cursor goes to painted last",
+         [](ScreenModel& m) { put(m, 8, 10, "_"); },
+         [](ScreenModel& m) {
+             put(m, 8, 10, "x_");
+             put(m, 20, 40, "K");
+             m.moveCursor(8, 11);
+         },
+         "\x1b[20;40HK\x1b[8;10Hx_\b"},
+        {"painting from the row the cursor stands on",
+         [](ScreenModel& m) { m.moveCursor(20, 40); },
+         [](ScreenModel& m) {
+             put(m, 5, 1, "A");
+             put(m, 20, 40, "K");
+             m.moveCursor(5, 2);
+         },
+         "K\x1b[5HA"},
+    };
+    for (const auto& c : cases) {
+        Emulator term(kScreenRows, kScreenCols);
+        ShownScreen shown;
+        std::string takeOver;
+        renderTakeOver(shown, takeOver);
+        term.feed(takeOver);
+        ScreenModel model;
+        c.before(model);
+        renderAndCheck(term, model, shown, kAnsi, false, c.name);
+        ScreenModel after;
+        c.after(after);
+        const RenderRequest request{kScreenRows, kScreenCols, false};
+        const std::string bytes = renderBytes(after, shown, kAnsi, request);
+        EXPECT_EQ(readable(bytes), readable(c.expected)) << c.name;
+        const std::u32string outside = outsideCells(term);
+        term.feed(bytes);
+        EXPECT_EQ(differences(term, after, kAnsi, false, outside), "") << c.name;
+    }
 }
 
 TEST(RenderOnEmulator, MenuStartScreen) {
