@@ -555,12 +555,12 @@ public:
         return counter.size();
     }
 
-    // Row by row or colour by colour, whichever is shorter. Over what the terminal shows, also
-    // from the cursor's row on, and with the row the cursor goes to last, as the moves to and
-    // from the cursor then are short.
-    Plan shortest(bool clearFirst) {
+    // Row by row or colour by colour, whichever is shorter. With `fromTheCursor`, also from the
+    // cursor's row on, and with the row the cursor goes to last, as the moves to and from the
+    // cursor then are short: worth pricing for a few changes on more than one row.
+    Plan shortest(bool clearFirst, bool fromTheCursor = false) {
         std::array<int, 3> firstRows{1, 1, 1};
-        if (!clearFirst) {
+        if (fromTheCursor && changes().rows > 1) {
             if (shown_.cursorRow() >= 1 && shown_.cursorRow() <= rows_)
                 firstRows[1] = shown_.cursorRow();
             firstRows[2] = std::clamp<int>(model_.row, 1, rows_) % rows_ + 1;
@@ -571,6 +571,8 @@ public:
                 firstRows.begin() + i)
                 continue;
             for (const Order order : {Order::rowByRow, Order::byColour}) {
+                // In one colour, colour by colour is row by row.
+                if (order == Order::byColour && !clearFirst && changes().oneColour) continue;
                 const Plan plan{clearFirst, order, firstRows[i]};
                 if (cost(plan) < cost(best)) best = plan;
             }
@@ -581,8 +583,8 @@ public:
     // Where much has changed, clearing first may be shorter than painting the differences.
     Plan choose(bool known) {
         if (!known) return shortest(true);
-        if (changedCells() < kChangesWorthARepaint || !mayEraseDisplay(request_))
-            return shortest(false);
+        if (changes().cells < kChangesWorthARepaint) return shortest(false, true);
+        if (!mayEraseDisplay(request_)) return shortest(false);
         const Plan repaint = shortest(true), differences = shortest(false);
         return cost(repaint) < cost(differences) ? repaint : differences;
     }
@@ -632,14 +634,29 @@ private:
         return *cleared_;
     }
 
-    int changedCells() const {
-        int n = 0;
+    // What is to be painted over what the terminal shows: how many cells, on how many rows, and
+    // whether they (and the colours in force) are all of one attribute.
+    struct Changes {
+        int cells = 0, rows = 0;
+        bool oneColour = true;
+    };
+    const Changes& changes() {
+        if (changes_) return *changes_;
+        Changes& found = changes_.emplace();
+        std::optional<Attribute> colour = shown_.colours();
         for (int r = 1; r <= rows_; ++r) {
             const RowBits& looks = current_.looksDiffer[r - 1];
             if (looks.none()) continue;
-            for (int c = 1; c <= kScreenCols; ++c) n += looks.test(c);
+            ++found.rows;
+            for (int c = 1; c <= kScreenCols; ++c) {
+                if (!looks.test(c)) continue;
+                ++found.cells;
+                const Attribute a = model_.at(r, c).attr;
+                if (colour && *colour != a) found.oneColour = false;
+                colour = a;
+            }
         }
-        return n;
+        return found;
     }
 
     const ScreenModel& model_;
@@ -648,6 +665,7 @@ private:
     const RenderRequest& request_;
     const int rows_;
     const Baseline current_;  // the differences from what the terminal shows now
+    std::optional<Changes> changes_;
     std::optional<Attribute> commonBlank_;
     std::optional<Baseline> cleared_;
     Attribute clearedBlank_ = kLightGreyOnBlack;
