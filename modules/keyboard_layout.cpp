@@ -12,7 +12,7 @@ namespace {
 using enum Finger;
 
 // A key as the layout tables give it: texts in UTF-8, characters as code points.
-struct Spec {
+struct KeyEntry {
     enum class Kind : std::uint8_t { key, gap, enterBelow } kind = Kind::key;
     int width = 4;  // columns from its left border to its right border
     std::string_view label, name;
@@ -22,64 +22,64 @@ struct Spec {
     Finger finger = none;
 };
 
-constexpr Spec gap(int width) {
-    Spec spec;
-    spec.kind = Spec::Kind::gap;
-    spec.width = width;
-    return spec;
+constexpr KeyEntry gap(int width) {
+    KeyEntry entry;
+    entry.kind = KeyEntry::Kind::gap;
+    entry.width = width;
+    return entry;
 }
 // The lower part of the Enter key in the row below it.
-constexpr Spec enterBelow(int width) {
-    Spec spec = gap(width);
-    spec.kind = Spec::Kind::enterBelow;
-    return spec;
+constexpr KeyEntry enterBelow(int width) {
+    KeyEntry entry = gap(width);
+    entry.kind = KeyEntry::Kind::enterBelow;
+    return entry;
 }
 // A key of one character, and its Shift and AltGr characters.
-constexpr Spec typing(std::string_view label, char32_t plain, char32_t shifted, Finger finger,
-                      char32_t altGr = 0) {
-    Spec spec;
-    spec.label = label;
-    spec.plain = plain;
-    spec.shifted = shifted;
-    spec.altGr = altGr;
-    spec.finger = finger;
-    return spec;
+constexpr KeyEntry typing(std::string_view label, char32_t plain, char32_t shifted, Finger finger,
+                          char32_t altGr = 0) {
+    KeyEntry entry;
+    entry.label = label;
+    entry.plain = plain;
+    entry.shifted = shifted;
+    entry.altGr = altGr;
+    entry.finger = finger;
+    return entry;
 }
 // A letter key: labelled with its capital, typing the small letter.
-constexpr Spec letter(std::string_view label, char32_t small, char32_t capital, Finger finger,
-                      char32_t altGr = 0) {
+constexpr KeyEntry letter(std::string_view label, char32_t small, char32_t capital, Finger finger,
+                          char32_t altGr = 0) {
     return typing(label, small, capital, finger, altGr);
 }
 // A key that types no character of its own.
-constexpr Spec special(int width, std::string_view label, std::string_view name,
-                       std::string_view keyString, Finger finger = none) {
-    Spec spec;
-    spec.width = width;
-    spec.label = label;
-    spec.name = name;
-    spec.keyString = keyString;
-    spec.finger = finger;
-    return spec;
+constexpr KeyEntry special(int width, std::string_view label, std::string_view name,
+                           std::string_view keyString, Finger finger = none) {
+    KeyEntry entry;
+    entry.width = width;
+    entry.label = label;
+    entry.name = name;
+    entry.keyString = keyString;
+    entry.finger = finger;
+    return entry;
 }
 // A key of the PC key table that types no character of its own (or a control character).
-constexpr Spec special(int width, std::string_view label, std::string_view name, const PcKey& pc,
-                       Finger finger = none) {
-    Spec spec = special(width, label, name, std::string_view(), finger);
-    spec.pc = &pc;
-    return spec;
+constexpr KeyEntry special(int width, std::string_view label, std::string_view name,
+                           const PcKey& pc, Finger finger = none) {
+    KeyEntry entry = special(width, label, name, std::string_view(), finger);
+    entry.pc = &pc;
+    return entry;
 }
 // A key of a character with a width and a name of its own.
-constexpr Spec named(Spec spec, int width, std::string_view name) {
-    spec.width = width;
-    spec.name = name;
-    return spec;
+constexpr KeyEntry named(KeyEntry entry, int width, std::string_view name) {
+    entry.width = width;
+    entry.name = name;
+    return entry;
 }
 // The dead accent keys: they type nothing by themselves.
-constexpr Spec accent(std::string_view label, std::string_view keyString, char32_t shifted,
-                      Finger finger) {
-    Spec spec = special(4, label, "", keyString, finger);
-    spec.shifted = shifted;
-    return spec;
+constexpr KeyEntry accent(std::string_view label, std::string_view keyString, char32_t shifted,
+                          Finger finger) {
+    KeyEntry entry = special(4, label, "", keyString, finger);
+    entry.shifted = shifted;
+    return entry;
 }
 
 // The modifier keys a stroke may name.
@@ -87,16 +87,16 @@ constexpr std::string_view kLeftShift = "linke Umschalttaste";
 constexpr std::string_view kRightShift = "rechte Umschalttaste";
 constexpr std::string_view kAltGr = "AltGr-Taste";
 
-struct RowSpec {
+struct LayoutRow {
     int top;   // the line of the row's top border
     int left;  // the column of its first key's left border
-    std::vector<Spec> keys;
+    std::vector<KeyEntry> keys;
 };
 
 // The main block, 58 columns from border to border; keys are 4 columns (one key's width, the
 // unit of real keyboards), the rows staggered as on a keyboard by half a key, a quarter and half
 // a key. `top` is the line of its first row.
-std::vector<RowSpec> mainBlock(int top) {
+std::vector<LayoutRow> mainBlock(int top) {
     return {
         {top,
          0,
@@ -148,7 +148,7 @@ std::vector<RowSpec> mainBlock(int top) {
 }
 
 // The function key row above the main block, in groups of four as on the keyboard.
-RowSpec functionRow() {
+LayoutRow functionRow() {
     return {0,
             0,
             {special(4, "Esc", "Esc-Taste", pcKey("Esc")), gap(2),
@@ -161,7 +161,7 @@ RowSpec functionRow() {
 }
 
 // The editing keys above the arrows, right of the main block that starts on line `top`.
-std::vector<RowSpec> editingAndArrows(int top, int left) {
+std::vector<LayoutRow> editingAndArrows(int top, int left) {
     return {
         {top,
          left,
@@ -198,34 +198,34 @@ char cp437Char(char32_t codePoint) {
     return codePoint == 0 ? '\0' : static_cast<char>(cp437FromUnicode(codePoint));
 }
 
-// The keys of rows of specs, in the order given; rows of keys are numbered in the order of
+// The keys of rows of entries, in the order given; rows of keys are numbered in the order of
 // their top lines.
-std::vector<Key> keysOf(const std::vector<RowSpec>& rows) {
+std::vector<Key> keysOf(const std::vector<LayoutRow>& rows) {
     std::vector<int> tops;
-    for (const RowSpec& row : rows) tops.push_back(row.top);
+    for (const LayoutRow& row : rows) tops.push_back(row.top);
     std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
 
     std::vector<Key> keys;
-    for (const RowSpec& row : rows) {
+    for (const LayoutRow& row : rows) {
         const int rowNumber =
             static_cast<int>(std::find(tops.begin(), tops.end(), row.top) - tops.begin());
         int x = row.left;
-        for (const Spec& spec : row.keys) {
+        for (const KeyEntry& entry : row.keys) {
             const int left = x;
-            x += spec.width;
-            if (spec.kind != Spec::Kind::key) continue;
+            x += entry.width;
+            if (entry.kind != KeyEntry::Kind::key) continue;
             Key key;
-            key.label = glyphsOf(spec.label);
-            key.name = glyphsOf(spec.name);
-            key.plain = cp437Char(spec.plain);
-            key.shifted = cp437Char(spec.shifted);
-            key.altGr = cp437Char(spec.altGr);
-            key.keyString = spec.pc != nullptr ? schul::keyString(*spec.pc)
-                            : spec.keyString.empty() && key.plain != 0
+            key.label = glyphsOf(entry.label);
+            key.name = glyphsOf(entry.name);
+            key.plain = cp437Char(entry.plain);
+            key.shifted = cp437Char(entry.shifted);
+            key.altGr = cp437Char(entry.altGr);
+            key.keyString = entry.pc != nullptr ? schul::keyString(*entry.pc)
+                            : entry.keyString.empty() && key.plain != 0
                                 ? std::string(1, key.plain)
-                                : std::string(spec.keyString);
-            key.finger = spec.finger;
+                                : std::string(entry.keyString);
+            key.finger = entry.finger;
             key.row = rowNumber;
             key.top = row.top;
             key.left = left;
@@ -308,7 +308,7 @@ std::string_view fingerName(Finger finger) {
 }
 
 Layout::Layout(Kind kind) {
-    std::vector<RowSpec> rows;
+    std::vector<LayoutRow> rows;
     if (kind == Kind::typing) {
         rows = mainBlock(0);
         screenTop_ = 13;
@@ -317,8 +317,8 @@ Layout::Layout(Kind kind) {
         // The function keys, a line of space, and the main block; the editing keys and the
         // arrows a column apart from it on the right.
         rows.push_back(functionRow());
-        for (RowSpec& row : mainBlock(4)) rows.push_back(std::move(row));
-        for (RowSpec& row : editingAndArrows(4, 60)) rows.push_back(std::move(row));
+        for (LayoutRow& row : mainBlock(4)) rows.push_back(std::move(row));
+        for (LayoutRow& row : editingAndArrows(4, 60)) rows.push_back(std::move(row));
         screenTop_ = 9;
         screenLeft_ = 1;
     }
