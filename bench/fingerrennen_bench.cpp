@@ -108,14 +108,15 @@ void reportBytes(Report& report) {
     }
     std::sort(all.begin(), all.end());
     const double p95 = all[all.size() * 95 / 100];
-    report.budget("all lessons: median keystroke", format("%.0f bytes", median(all)),
-                  format("at most %zu", kKeystrokeBudgetBytes),
-                  median(all) <= kKeystrokeBudgetBytes);
+    report.figure("all lessons: median, 95th percentile",
+                  format("%.0f, %.0f bytes", median(all), p95));
+    // The budget holds for every keystroke, not for a typical one.
     const auto over =
         std::count_if(all.begin(), all.end(), [](double b) { return b > kKeystrokeBudgetBytes; });
-    report.figure("all lessons: 95th percentile, the most",
-                  format("%.0f, %.0f bytes; %ld of %zu keystrokes over %zu", p95, all.back(),
-                         static_cast<long>(over), all.size(), kKeystrokeBudgetBytes));
+    report.budget("all lessons: every keystroke",
+                  format("most %.0f bytes; %ld of %zu over", all.back(), static_cast<long>(over),
+                         all.size()),
+                  format("at most %zu", kKeystrokeBudgetBytes), over == 0);
 }
 
 // ---------------------------------------------------------------------------------------------
