@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
-targets=(keys_fuzz keyreader_fuzz screen_fuzz segment_fuzz render_fuzz lessons_fuzz results_fuzz)
+targets=(keys_fuzz keyreader_fuzz key_events_fuzz screen_fuzz segment_fuzz render_fuzz lessons_fuzz results_fuzz)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ is missing; scripts/install-deps.sh installs it" >&2
