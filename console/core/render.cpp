@@ -532,6 +532,14 @@ void paintPicture(Painter& painter, const TerminalTraits& traits, const RenderRe
     painter.moveOrRewrite(std::min(cursorRow, rows), cursorCol, std::nullopt);
 }
 
+// What is to be painted over what the terminal shows: how many cells, on how many rows, and
+// whether they (and the colours in force) are all of one attribute. (Outside the renderer, as
+// clang takes a nested class's member initializers for unknown until the enclosing one is done.)
+struct Changes {
+    int cells = 0, rows = 0;
+    bool oneColour = true;
+};
+
 class Renderer {
 public:
     Renderer(const ScreenModel& model, ShownScreen& shown, const TerminalTraits& traits,
@@ -634,12 +642,7 @@ private:
         return *cleared_;
     }
 
-    // What is to be painted over what the terminal shows: how many cells, on how many rows, and
-    // whether they (and the colours in force) are all of one attribute.
-    struct Changes {
-        int cells = 0, rows = 0;
-        bool oneColour = true;
-    };
+    // What is to be painted over what the terminal shows.
     const Changes& changes() {
         if (changes_) return *changes_;
         Changes& found = changes_.emplace();
