@@ -465,8 +465,9 @@
     let firstScreenMarked = false;
     const restart = document.getElementById('restart');
 
+    // Idle once nothing is left to draw or to fit: a key row shown queues a fit of the screen.
     function isIdle() {
-      return !screen.drawing() && (state === 'waiting' || state === 'ended');
+      return !screen.drawing() && !layout.fitting() && (state === 'waiting' || state === 'ended');
     }
 
     // Once the program waits (or has ended) and its screen is drawn: the text copy follows, and
@@ -515,6 +516,7 @@
     return {
       state: () => state,
       isIdle,
+      settle,
       whenIdle() {
         return isIdle() ? Promise.resolve() : new Promise((resolve) => idleWaiters.push(resolve));
       },
@@ -651,10 +653,11 @@
       requestAnimationFrame(() => {
         queued = false;
         fit();
+        session.settle();  // a fit that kept the size draws nothing
       });
     }
     window.addEventListener('resize', queueFit);
-    return {fit, queueFit};
+    return {fit, queueFit, fitting: () => queued};
   })();
 
   // --- The keyboard: keys wait in order until the program takes them. Keys typed before the
