@@ -70,11 +70,8 @@ std::string browserKeyString(std::string_view key, std::string_view code, unsign
     const bool shift = modifiers & kBrowserShift;
     const bool ctrl = modifiers & kBrowserCtrl;
     const bool alt = modifiers & (kBrowserAlt | kBrowserMeta);
-    if (const PcKey* named = namedKey(key)) {
-        // Shift-Tab: NUL and Tab's scan code, the PC's back tab.
-        if (named->character == '\t' && shift) return scanCodeKey(named->scanCode);
+    if (const PcKey* named = namedKey(key))
         return keyString(*named, strongestModifier(shift, ctrl, alt));
-    }
     char32_t cp = 0;
     if (!singleCharacter(key, cp)) return isNoKey(key) ? std::string() : kUnknownKey;
     if (isAltGr(ctrl, alt)) return characterKey(cp);

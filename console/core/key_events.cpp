@@ -73,6 +73,11 @@ std::optional<std::string> keyFromEvent(const KeyEvent& event) {
     const bool alt = altHeld(state) && !isAltGr(ctrlHeld(state), altHeld(state));
     // By the place the console reports, which is the key's whatever the layout.
     if (alt && isLetterKey(event.virtualKey)) return scanCodeKey(event.scanCode);
+    // A key whose character has a Key string of its own with Shift (Shift-Tab, the back tab).
+    const PcKey* key = keyOfVirtualKey(event.virtualKey);
+    if (key && key->shiftedCode &&
+        strongestModifier(shiftHeld(state), ctrlHeld(state), altHeld(state)) == Modifier::shift)
+        return keyString(*key, Modifier::shift);
     if (event.character != 0) return alt ? kUnknownKey : characterKey(event.character);
     if (auto key = characterlessKey(event)) return key;
     return kUnknownKey;

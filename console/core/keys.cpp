@@ -67,6 +67,8 @@ void addKey(Table& t, const PcKey& key) {
         t.emplace(std::string("\x1b[") + f.rxvtLetter, codeKey(key, Modifier::shift));
         t.emplace(std::string("\x1bO") + f.rxvtLetter, codeKey(key, Modifier::ctrl));
     }
+    if (f.shiftedLetter)
+        t.emplace(std::string("\x1b[") + f.shiftedLetter, keyString(key, Modifier::shift));
     if (key.isLetter()) {  // Escape and the letter in either case: Alt and the letter
         const char upper = static_cast<char>(key.character - 'a' + 'A');
         for (const char letter : {key.character, upper})

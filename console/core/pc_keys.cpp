@@ -15,6 +15,7 @@ std::optional<PcKeyPress> keyWithoutCharacter(int code) {
     for (const PcKey& key : kPcKeys) {
         if (key.typesCharacter()) {
             if (key.isLetter() && key.scanCode == code) return PcKeyPress{&key, Modifier::alt};
+            if (key.shiftedCode == code) return PcKeyPress{&key, Modifier::shift};
             continue;
         }
         for (const Modifier m : kModifiers)
@@ -39,6 +40,7 @@ std::optional<PcKeyPress> keyWithCharacter(char character) {
 
 std::string keyString(const PcKey& key, Modifier modifier) {
     if (!key.typesCharacter()) return scanCodeKey(key.codes.with(modifier));
+    if (key.shiftedCode && modifier == Modifier::shift) return scanCodeKey(key.shiftedCode);
     if (!key.isLetter()) return std::string(1, key.character);
     switch (modifier) {
         case Modifier::shift:

@@ -74,6 +74,10 @@ struct TerminalForms {
     char rxvtLetter = 0;
     // The terminfo capability of the key alone.
     std::string_view terminfo;
+    // CSI and this letter, and this terminfo capability, for the key with Shift where that has a
+    // Key string of its own (Shift-Tab, the back tab: CSI Z, kcbt).
+    char shiftedLetter = 0;
+    std::string_view shiftedTerminfo = {};
 };
 
 // One key of the PC keyboard.
@@ -88,6 +92,8 @@ struct PcKey {
     std::uint16_t virtualKey = 0;  // the Windows console's virtual key code
     std::string_view browserKey;   // KeyboardEvent.key of a key that types no character
     std::string_view browserCode;  // KeyboardEvent.code, for the letter keys: their place
+    // A key that types a character but with Shift gives NUL and this code (Tab: 15, the back tab).
+    std::uint8_t shiftedCode = 0;
 
     constexpr bool typesCharacter() const { return character != 0; }
     constexpr bool isLetter() const { return character >= 'a' && character <= 'z'; }
@@ -137,6 +143,16 @@ constexpr PcKey characterKey(std::string_view name, int scanCode, char character
     return key;
 }
 
+// The Tab key: its character, and with Shift the PC's back tab, NUL 15, which terminals send as
+// CSI Z.
+constexpr PcKey tabKey() {
+    PcKey key = characterKey("Tab", 15, '\t', 0x09, "Tab");
+    key.shiftedCode = 15;
+    key.terminal.shiftedLetter = 'Z';
+    key.terminal.shiftedTerminfo = "kcbt";
+    return key;
+}
+
 // A letter key by its capital, which is also its Windows virtual key; the browser names its
 // place "KeyA".."KeyZ".
 constexpr PcKey letterKey(std::string_view name, int scanCode, std::string_view browserCode) {
@@ -175,7 +191,7 @@ inline constexpr PcKey kPcKeys[] = {
     pc_keys_detail::keyWithoutCharacter("F12", 88, {134, 136, 138, 140},
                                         {.number = 24, .terminfo = "kf12"}, 0x7B, "F12"),
     pc_keys_detail::characterKey("Backspace", 14, '\b', 0x08, "Backspace"),
-    pc_keys_detail::characterKey("Tab", 15, '\t', 0x09, "Tab"),
+    pc_keys_detail::tabKey(),
     pc_keys_detail::characterKey("Enter", 28, '\r', 0x0D, "Enter"),
     pc_keys_detail::characterKey("Space", 57, ' ', 0x20, {}),
     pc_keys_detail::cursorKey("Home", 71,
@@ -232,7 +248,8 @@ consteval const PcKey& pcKey(std::string_view name) {
 
 // The Key string of a key with a modifier, as every platform gives it: a key without a
 // character NUL and its code; a letter in lower case, with Shift in capitals, with Ctrl its
-// control character 1..26, with Alt NUL and its scan code; any other key its character.
+// control character 1..26, with Alt NUL and its scan code; Shift-Tab NUL 15; any other key its
+// character.
 std::string keyString(const PcKey& key, Modifier modifier = Modifier::none);
 
 struct PcKeyPress {

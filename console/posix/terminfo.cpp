@@ -114,9 +114,13 @@ TerminfoEntry readEntry(const char* term, int fd) {
     entry.found = true;
     entry.rgb = tigetflag(rgbName) > 0;
     entry.colours = std::max(tigetnum(coloursName), -1);
-    for (const PcKey& key : kPcKeys)
+    for (const PcKey& key : kPcKeys) {
         if (!key.terminal.terminfo.empty())
             addKey(entry.keys, std::string(key.terminal.terminfo).c_str(), keyString(key));
+        if (!key.terminal.shiftedTerminfo.empty())
+            addKey(entry.keys, std::string(key.terminal.shiftedTerminfo).c_str(),
+                   keyString(key, Modifier::shift));
+    }
     addModifiedKeys(entry.keys);
     return entry;
 }

@@ -117,6 +117,7 @@ const std::vector<Case>& decodingCases() {
         {"\x1b[21~", {fKey(10)}},
         {"\x1b[23~", {kF11}},
         {"\x1b[24~", {kF12}},
+        {"\x1b[Z", {scanCodeKey(15)}},  // Shift-Tab, the back tab
         // Modifiers: F11 and F12 have PC codes of their own; Alt ranks above Ctrl above Shift;
         // cursor and editing keys stay plain.
         {"\x1b[23;2~", {scanCodeKey(135)}},
@@ -164,7 +165,6 @@ const std::vector<Case>& decodingCases() {
         {"\x1b[[E", {fKey(5)}},
         // Unknown sequences are one key each, whatever they hold.
         {"\x1b[99~", {kNone}},
-        {"\x1b[Z", {kNone}},
         {"\x1b[E", {kNone}},
         {"\x1bOx", {kNone}},
         {"\x1b"

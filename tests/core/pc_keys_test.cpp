@@ -61,7 +61,7 @@ const std::vector<Expected>& expectedKeys() {
         std::vector<Expected> e = {
             {"Esc", {"\x1b"}},
             {"Backspace", {"\b"}},
-            {"Tab", {"\t"}},
+            {"Tab", {"\t", code(15)}},  // with Shift the back tab
             {"Enter", {"\r"}},
             {"Space", {" "}},
             {"F11", {code(133), code(135), code(137), code(139)}},
@@ -140,6 +140,7 @@ std::vector<Sent> sentByTerminals() {
         {"Backspace", none, "xterm, the Linux console, rxvt (DEL)", "\x7f"},
         {"Backspace", none, "VT220, screen (^H)", "\b"},
         {"Tab", none, "any", "\t"},
+        {"Tab", shift, "xterm, VT220, rxvt, the Linux console, PuTTY (back tab)", "\x1b[Z"},
         {"Enter", none, "any (CR)", "\r"},
         {"Enter", none, "a terminal mapping CR to NL", "\n"},
         {"Space", none, "any", " "},
@@ -249,7 +250,7 @@ struct Record {
 std::vector<Record> windowsRecords() {
     std::vector<Record> records = {
         {"Esc", 0x1B, 0x01, {0x1B}},   {"Backspace", 0x08, 0x0E, {0x08}},
-        {"Tab", 0x09, 0x0F, {0x09}},   {"Enter", 0x0D, 0x1C, {0x0D}},
+        {"Tab", 0x09, 0x0F, {0x09, 0x09}},   {"Enter", 0x0D, 0x1C, {0x0D}},
         {"Space", 0x20, 0x39, {u' '}}, {"F11", 0x7A, 0x57, {}},
         {"F12", 0x7B, 0x58, {}},       {"Home", 0x24, 0x47, {}},
         {"Up", 0x26, 0x48, {}},        {"PageUp", 0x21, 0x49, {}},
