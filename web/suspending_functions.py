@@ -28,7 +28,8 @@ VALUE_TYPES = {0x7f: 'i32', 0x7e: 'i64', 0x7d: 'f32', 0x7c: 'f64', 0x7b: 'v128',
                0x6f: 'externref'}
 
 
-def uleb(data, at):
+def leb(data, at):
+    """A LEB128 number's bits, their count, its last byte, and where it ends."""
     value = shift = 0
     while True:
         byte = data[at]
@@ -36,18 +37,17 @@ def uleb(data, at):
         value |= (byte & 0x7f) << shift
         shift += 7
         if byte < 0x80:
-            return value, at
+            return value, shift, byte, at
+
+
+def uleb(data, at):
+    value, _, _, at = leb(data, at)
+    return value, at
 
 
 def sleb(data, at):
-    value = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7f) << shift
-        shift += 7
-        if byte < 0x80:
-            return (value - (1 << shift) if byte & 0x40 else value), at
+    value, shift, last, at = leb(data, at)
+    return (value - (1 << shift) if last & 0x40 else value), at
 
 
 class Module:
