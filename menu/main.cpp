@@ -7,7 +7,5 @@ int main(int argc, char** argv) {
     if (schul::answerCommandLine(schul::kMenuUsage, argc, argv)) return 0;
     auto platform = schul::openPlatform(argv[0]);
     schul::Console console(*platform);
-    schul::Menu menu{console, {}};
-    menu.drawStartScreen();
-    menu.selectionLoop();
+    schul::Menu{console, {}}.run();
 }

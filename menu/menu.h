@@ -26,6 +26,11 @@ struct Menu {
 
     void drawStartScreen();
     [[noreturn]] void selectionLoop();
+    // The menu as a program runs it: its start screen, then its choices until one ends it.
+    [[noreturn]] void run() {
+        drawStartScreen();
+        selectionLoop();
+    }
 };
 
 }  // namespace schul

@@ -13,9 +13,7 @@ namespace {
 
 void runMenu(schul::Platform& platform) {
     schul::Console console(platform);
-    schul::Menu menu{console, {}};
-    menu.drawStartScreen();
-    menu.selectionLoop();
+    schul::Menu{console, {}}.run();
 }
 
 void runPuzzle(schul::Platform& platform) {

@@ -15,9 +15,7 @@ namespace {
 
 void runMenu(schul::Platform& platform) {
     schul::Console console(platform);
-    schul::Menu menu{console, {}};
-    menu.drawStartScreen();
-    menu.selectionLoop();
+    schul::Menu{console, {}}.run();
 }
 
 std::string bytesOf(const std::string& key) {
