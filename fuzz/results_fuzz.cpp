@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "memory_results.h"
 #include "results.h"
 
 namespace {
@@ -16,30 +16,6 @@ namespace {
 void require(bool condition) {
     if (!condition) std::abort();
 }
-
-// A folder of files in memory.
-class MemoryFolder : public schul::ResultsFolder {
-public:
-    Read read(std::string_view file) override {
-        const auto found = files.find(std::string(file));
-        if (found == files.end()) return {};
-        return {Read::Status::read, found->second.substr(0, kMostBytes + 1)};
-    }
-    bool setAside(std::string_view file, std::string_view aside) override {
-        const auto found = files.find(std::string(file));
-        if (found == files.end()) return false;
-        files[std::string(aside)] = found->second;
-        files.erase(found);
-        return true;
-    }
-    bool replace(std::string_view file, std::string_view text) override {
-        files[std::string(file)] = std::string(text);
-        return true;
-    }
-    std::string where() override { return "/speicher"; }
-
-    std::map<std::string, std::string> files;
-};
 
 }  // namespace
 
@@ -55,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const auto n = entries->number("stufe.1.runden", 0, 1000)) require(*n >= 0 && *n <= 1000);
     }
 
-    MemoryFolder folder;
+    schul::HeadlessResultsFolder folder;
     folder.files["fuzz.txt"] = std::string(text);
     {
         schul::ResultsFile results(folder, "fuzz");

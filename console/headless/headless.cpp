@@ -27,28 +27,6 @@ std::string pauseKey(std::int64_t ms) {
     return std::string(kPausePrefix) + std::to_string(ms);
 }
 
-ResultsFolder::Read HeadlessResultsFolder::read(std::string_view file) {
-    const auto it = files.find(file);
-    if (it == files.end()) return {};
-    if (!readable) return {Read::Status::unreadable, {}};
-    return {Read::Status::read, it->second.substr(0, kMostBytes + 1)};
-}
-
-bool HeadlessResultsFolder::setAside(std::string_view file, std::string_view aside) {
-    const auto it = files.find(file);
-    if (!writable || it == files.end()) return false;
-    std::string text = std::move(it->second);
-    files.erase(it);
-    files[std::string(aside)] = std::move(text);
-    return true;
-}
-
-bool HeadlessResultsFolder::replace(std::string_view file, std::string_view text) {
-    if (!writable) return false;
-    files[std::string(file)] = std::string(text);
-    return true;
-}
-
 int HeadlessPlatform::beeps() const {
     return static_cast<int>(std::count(events.begin(), events.end(), "beep"));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_results.h"
 #include "platform.h"
 #include "screen.h"
 
@@ -27,21 +28,6 @@ struct KeysExhausted {};
 // A pause in the scripted keyboard: the steady clock moves on by `ms` before the key after it
 // comes. Never a Key string (those are one or two bytes).
 std::string pauseKey(std::int64_t ms);
-
-// The results folder in memory: files by name, and switches for a folder that cannot be read
-// or written.
-class HeadlessResultsFolder : public ResultsFolder {
-public:
-    std::map<std::string, std::string, std::less<>> files;
-    bool readable = true;
-    bool writable = true;
-    std::string folder = "/home/schueler/.local/share/schulprog";
-
-    Read read(std::string_view file) override;
-    bool setAside(std::string_view file, std::string_view aside) override;
-    bool replace(std::string_view file, std::string_view text) override;
-    std::string where() override { return folder; }
-};
 
 class HeadlessPlatform : public Platform {
 public:
