@@ -21,8 +21,16 @@ Options pictureTerminal() {
     return options;
 }
 
+// Whether the terminal shows `text` in time; if not, what it showed goes to standard error, as
+// the callers only learn that no screen came.
+bool shows(Terminal& term, std::string_view text) {
+    const ::testing::AssertionResult shown = term.waitForText(text);
+    if (!shown) std::fprintf(stderr, "%s\n", shown.message());
+    return static_cast<bool>(shown);
+}
+
 std::optional<Screen> settledScreen(Terminal& term, const std::string& text) {
-    if (!term.waitForText(text)) return std::nullopt;
+    if (!shows(term, text)) return std::nullopt;
     while (!term.staysQuiet(std::chrono::milliseconds(300))) {
     }
     return term.screen();
@@ -47,11 +55,11 @@ std::vector<std::string> atTheFrozenTime(std::string_view program) {
 // Fingerrennen in the first lesson's drill.
 bool startTheFirstDrill(Terminal& term) {
     term.start(atTheFrozenTime(kTippfix));
-    if (!term.waitForText("Eingabetaste: Lektion wählen")) return false;
+    if (!shows(term, "Eingabetaste: Lektion wählen")) return false;
     term.send("\r");
-    if (!term.waitForText("Grundreihe links: a s d f")) return false;
+    if (!shows(term, "Grundreihe links: a s d f")) return false;
     term.send("\r");
-    return static_cast<bool>(term.waitForText("Tippe die Zeile im Rahmen ab."));
+    return shows(term, "Tippe die Zeile im Rahmen ab.");
 }
 
 // Types `keys` one at a time, a fifth of a second apart (300 keystrokes a minute).
@@ -92,7 +100,7 @@ std::optional<Screen> menuStartScreen() {
 std::optional<Screen> puzzleBoardScreen() {
     Terminal term(pictureTerminal());
     term.start(atTheFrozenTime(kRuckel));
-    if (!term.waitForText("auf Tastendruck kann's losgehen!")) return std::nullopt;
+    if (!shows(term, "auf Tastendruck kann's losgehen!")) return std::nullopt;
     term.send(" ");
     return settledScreen(term, "welche Nummer in die Lücke ?");
 }
